@@ -26,8 +26,7 @@ const Row kRows[] = {
     {"\xFC\x4B", 0x9ED1}, // last IBM extension code
     {"\x82\xA0", 0x3042}, // hiragana a
     {"\xB1", 0xFF71},     // half-width katakana a
-    {"\x5C", 0x005C},
-    {"\x7E", 0x007E},
+    {"\x5C", 0x005C},     {"\x7E", 0x007E},
 };
 
 TEST(Cp932, DecodesEveryRowAsWindowsDoes) {

@@ -1,0 +1,41 @@
+#pragma once
+// Modal message boxes with the programs' fixed Japanese texts. Every box
+// goes through one function, so tests install an answerer that replies in
+// place of a person and records what was asked.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace platform {
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class Answer { Ok, Cancel, Yes, No, Retry };
+enum class Severity { Information, Warning, Error, Question };
+
+struct Message {
+    QString text;
+    QString caption;
+    Buttons buttons = Buttons::Ok;
+    Severity severity = Severity::Information;
+};
+
+using Answerer = std::function<Answer(const Message&)>;
+
+/// Shows a modal box (or asks the installed answerer) and returns the answer.
+Answer ask(QWidget* parent, const Message& message);
+
+/// A box with only OK.
+void tell(QWidget* parent, const QString& text, Severity severity = Severity::Information);
+
+/// Question with Yes and No; true for Yes.
+bool confirm(QWidget* parent, const QString& text);
+
+/// An internal failure: "エラー" followed by the name of the operation.
+void reportError(QWidget* parent, const QString& operation);
+
+/// Installs an answerer in place of real boxes; an empty one restores them.
+void setAnswerer(Answerer answerer);
+
+} // namespace platform
