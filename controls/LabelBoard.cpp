@@ -1,0 +1,261 @@
+#include "controls/LabelBoard.h"
+
+#include <algorithm>
+#include <numeric>
+
+LabelBoard::LabelBoard() {
+    labels_.push_back(Label_Data{"Title", 0, 0, 20, 20, 0xFFFFFF, 2});
+}
+
+int LabelBoard::CreateNewOne(const std::string& title, unsigned x, unsigned y, unsigned h,
+                             unsigned w, std::uint32_t col, unsigned th) {
+    if (locked_)
+        return selection_;
+    Label_Data label;
+    label.title = title;
+    label.left = static_cast<int>(x);
+    label.top = static_cast<int>(y);
+    label.right = label.left + static_cast<int>(w);
+    label.bottom = label.top + static_cast<int>(h);
+    label.colour = col;
+    label.thickness = static_cast<int>(th);
+    labels_.push_back(std::move(label));
+    selection_ = Count() - 1;
+    return selection_;
+}
+
+int LabelBoard::DeleteOne(unsigned index) {
+    if (locked_)
+        return selection_;
+    if (Count() <= 1 || index >= labels_.size())
+        return -1;
+    const int removed = static_cast<int>(index);
+    labels_.erase(labels_.begin() + removed);
+    // The selected label keeps its selection when another one goes before
+    // it; when the selected one goes, its predecessor takes over.
+    if (removed < selection_ || (removed == selection_ && selection_ != 0))
+        --selection_;
+    selection_ = std::min(selection_, Count() - 1);
+    return selection_;
+}
+
+bool LabelBoard::ReCreateAllLabel(int count, const std::vector<std::string>& titles,
+                                  const std::vector<int>& tops, const std::vector<int>& lefts,
+                                  const std::vector<int>& heights, const std::vector<int>& widths,
+                                  const std::vector<std::uint32_t>& colours,
+                                  const std::vector<int>& thicknesses) {
+    if (count < 1)
+        return false;
+    const auto n = static_cast<std::size_t>(count);
+    if (titles.size() < n || tops.size() < n || lefts.size() < n || heights.size() < n ||
+        widths.size() < n || colours.size() < n || thicknesses.size() < n)
+        return false;
+    std::vector<Label_Data> fresh(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        Label_Data& l = fresh[i];
+        l.title = titles[i];
+        l.left = lefts[i];
+        l.top = tops[i];
+        l.right = lefts[i] + widths[i];
+        l.bottom = tops[i] + heights[i];
+        l.colour = colours[i];
+        l.thickness = thicknesses[i];
+    }
+    labels_ = std::move(fresh);
+    selection_ = std::min(selection_, Count() - 1);
+    return true;
+}
+
+bool LabelBoard::SetSelIndex(unsigned index) {
+    if (index >= labels_.size())
+        return false;
+    selection_ = static_cast<int>(index);
+    return true;
+}
+
+int LabelBoard::LabelAt(int x, int y) const {
+    for (int i = Count() - 1; i >= 0; --i)
+        if (Label(i).contains(x, y))
+            return i;
+    return -1;
+}
+
+int LabelBoard::SelectByPoint(int x, int y) {
+    const int hit = LabelAt(x, y);
+    if (hit >= 0)
+        selection_ = hit;
+    return hit;
+}
+
+void LabelBoard::applyOrder(const std::vector<int>& order) {
+    std::vector<Label_Data> sorted;
+    sorted.reserve(order.size());
+    int newSelection = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        sorted.push_back(std::move(labels_[static_cast<std::size_t>(order[k])]));
+        if (order[k] == selection_)
+            newSelection = static_cast<int>(k);
+    }
+    labels_ = std::move(sorted);
+    selection_ = newSelection;
+}
+
+bool LabelBoard::GetSortedIndex(std::vector<int>& order) {
+    order.resize(labels_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+        const Label_Data& la = Label(a);
+        const Label_Data& lb = Label(b);
+        if (la.top != lb.top)
+            return la.top < lb.top;
+        return la.left < lb.left;
+    });
+    bool changed = false;
+    for (std::size_t k = 0; k < order.size(); ++k)
+        changed = changed || order[k] != static_cast<int>(k);
+    if (changed)
+        applyOrder(order);
+    return changed;
+}
+
+void LabelBoard::SetMinWidth(int value) {
+    if (value > 0)
+        minWidth_ = value;
+}
+
+void LabelBoard::SetMinHeight(int value) {
+    if (value > 0)
+        minHeight_ = value;
+}
+
+int LabelBoard::AreaWidth() const {
+    int w = minWidth_;
+    for (const Label_Data& l : labels_)
+        w = std::max(w, l.right);
+    return w;
+}
+
+int LabelBoard::AreaHeight() const {
+    int h = minHeight_;
+    for (const Label_Data& l : labels_)
+        h = std::max(h, l.bottom);
+    return h;
+}
+
+void LabelBoard::SortLeft() {
+    const int left = sel().left;
+    for (Label_Data& l : labels_) {
+        const int w = l.width();
+        l.left = left;
+        l.right = left + w;
+    }
+}
+
+void LabelBoard::SortSeq() {
+    for (std::size_t i = 1; i < labels_.size(); ++i) {
+        Label_Data& l = labels_[i];
+        const int h = l.height();
+        l.top = labels_[i - 1].bottom + 1;
+        l.bottom = l.top + h;
+    }
+}
+
+bool LabelBoard::SortTre(const std::vector<std::string>& titles, std::vector<int>& order) {
+    order.clear();
+    order.reserve(labels_.size());
+    std::vector<bool> taken(labels_.size(), false);
+    for (const std::string& title : titles) {
+        for (std::size_t i = 0; i < labels_.size(); ++i) {
+            if (!taken[i] && labels_[i].title == title) {
+                taken[i] = true;
+                order.push_back(static_cast<int>(i));
+                break;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < labels_.size(); ++i)
+        if (!taken[i])
+            order.push_back(static_cast<int>(i));
+
+    bool changed = false;
+    for (std::size_t k = 0; k < order.size(); ++k)
+        changed = changed || order[k] != static_cast<int>(k);
+
+    const int left = sel().left;
+    applyOrder(order);
+    for (std::size_t k = 0; k < labels_.size(); ++k) {
+        Label_Data& l = labels_[k];
+        const int w = l.width();
+        const int h = l.height();
+        l.left = left;
+        l.right = left + w;
+        l.top = 10 * static_cast<int>(k);
+        l.bottom = l.top + h;
+    }
+    return changed;
+}
+
+LabelBoard::Drag LabelBoard::PressLeft(int x, int y) {
+    if (locked_) {
+        SelectByPoint(x, y);
+        return Drag::None;
+    }
+    if (drag_ != Drag::None || SelectByPoint(x, y) < 0)
+        return Drag::None;
+    lastX_ = x;
+    lastY_ = y;
+    const Label_Data& l = sel();
+    dragOrigin_ = BoardRect{l.left, l.top, l.right, l.bottom};
+    drag_ = PutTargetRect().contains(x, y) ? Drag::Resizing : Drag::Moving;
+    return drag_;
+}
+
+void LabelBoard::PressOther(int x, int y) {
+    if (locked_)
+        SelectByPoint(x, y);
+}
+
+bool LabelBoard::DragTo(int x, int y) {
+    if (locked_ || drag_ == Drag::None)
+        return false;
+    const int dx = x - lastX_;
+    const int dy = y - lastY_;
+    lastX_ = x;
+    lastY_ = y;
+    if (dx == 0 && dy == 0)
+        return false;
+    Label_Data& l = sel();
+    if (drag_ == Drag::Moving) {
+        l.left += dx;
+        l.right += dx;
+        l.top += dy;
+        l.bottom += dy;
+    } else {
+        // No lower limit: a resize may turn the label inside out.
+        l.right += dx;
+        l.bottom += dy;
+    }
+    // A resize changes the label as much as a move does; the owner reads
+    // this flag to mark the document modified.
+    moved_ = true;
+    return true;
+}
+
+bool LabelBoard::Release() {
+    const bool ended = !locked_ && drag_ != Drag::None;
+    if (!locked_)
+        drag_ = Drag::None;
+    moved_ = false;
+    return ended;
+}
+
+BoardRect LabelBoard::PutTargetRect() const {
+    const Label_Data& l = sel();
+    return BoardRect{l.right - 2, l.bottom - 2, l.right + 2, l.bottom + 2};
+}
+
+std::string LabelBoard::HintText() const {
+    const Label_Data& l = sel();
+    return std::to_string(l.left) + "," + std::to_string(l.top) + "\r\n" + std::to_string(l.right) +
+           "," + std::to_string(l.bottom);
+}
