@@ -44,6 +44,10 @@ QFont fontForFace(const QString& storedFace, int pointSize) {
     return f;
 }
 
+QFont uiFont() {
+    return fontForFace(kDefaultPGothic, 10);
+}
+
 QString resolvedFace(const QString& storedFace) {
     installFontSubstitutions();
     return QFontInfo(QFont(stripVertical(storedFace))).family();

@@ -20,6 +20,9 @@ QFont fontForFace(const QString& storedFace, int pointSize = 10);
 /// The face a stored name draws with (after substitution), for display.
 QString resolvedFace(const QString& storedFace);
 
+/// The font of menus, dialogs and the status bar.
+QFont uiFont();
+
 /// The default faces the programs start with.
 inline const QString kDefaultMincho = QStringLiteral("ＭＳ 明朝");
 inline const QString kDefaultGothic = QStringLiteral("ＭＳ ゴシック");

@@ -47,6 +47,21 @@ void ProgramFolder::removeWorkDir() {
     QDir(g_work).removeRecursively();
 }
 
+void ProgramFolder::removeStaleWorkDirs() {
+    const QString prefix = QStringLiteral("work-");
+    const qint64 self = QCoreApplication::applicationPid();
+    const QStringList dirs = QDir(root()).entryList({prefix + QLatin1Char('*')}, QDir::Dirs);
+    for (const QString& name : dirs) {
+        bool ok = false;
+        const qint64 pid = name.mid(prefix.size()).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == self)
+            continue;
+        if (QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)))
+            continue; // that copy is still running
+        QDir(root() + name).removeRecursively();
+    }
+}
+
 QString ProgramFolder::documentsDir() {
     QString d = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (d.isEmpty())

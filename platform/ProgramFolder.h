@@ -21,6 +21,10 @@ public:
     /// Removes this process's working folder and what is left in it.
     static void removeWorkDir();
 
+    /// Removes the working folders of copies that are no longer running
+    /// (left behind when a copy was killed).
+    static void removeStaleWorkDirs();
+
     /// The user's documents folder (stands for "C:\My Documents").
     static QString documentsDir();
 

@@ -1,0 +1,29 @@
+// Folioset: the print program.
+#include "CommandLine.h"
+#include "print/TFormFolioset.h"
+
+#include "platform/FontNames.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (auto info = app::informationRequest(
+            args, QStringLiteral("Folioset"),
+            QStringLiteral("Usage: Folioset [ZPreData.dat]\n"
+                           "Lays texts out as manuscript pages, previews and prints them.\n"))) {
+        std::fputs(info->toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("FoliosetZ"));
+    QApplication::setFont(platform::uiFont());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/qyreth.png")));
+    print::TFormFolioset form(print::handOffArgument(args));
+    form.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,55 @@
+// Qyreth: the main program.
+#include "CommandLine.h"
+#include "mainwin/TFormMain.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TerminationSignals.h"
+
+#include "platform/FontNames.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QIcon>
+#include <cstdio>
+
+namespace {
+
+const char kUsage[] = "Usage: Qyreth [--help] [--version]\n"
+                      "\n"
+                      "Qyreth keeps one work as many titled texts on a board of cards,\n"
+                      "an outline tree and an icon sheet, with a horizontal and vertical editor.\n"
+                      "\n"
+                      "Settings and working files live in $QYRETH_HOME when it is set,\n"
+                      "otherwise in the Qyreth folder of the user's data folder.\n";
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (auto info =
+            app::informationRequest(args, QStringLiteral("Qyreth"), QString::fromUtf8(kUsage))) {
+        std::fputs(info->toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (args.size() > 1) {
+        std::fprintf(stderr, "Qyreth: unexpected argument '%s'\n%s", argv[1], kUsage);
+        return 2;
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Qyreth"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Qyreth"));
+    QApplication::setFont(platform::uiFont());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/qyreth.png")));
+
+    mainwin::StartOptions options;
+    platform::ProgramFolder::removeStaleWorkDirs();
+    options.workDir = platform::ProgramFolder::workDir();
+    options.handOffDir = platform::ProgramFolder::root() + QStringLiteral("Temp/");
+    options.started = QDateTime::currentDateTime();
+    mainwin::TFormMain formMain(options);
+    formMain.show();
+    platform::installTerminationHandler([] { QApplication::closeAllWindows(); });
+    return QApplication::exec();
+}
