@@ -1,1 +1,0 @@
-// Placeholder translation unit until the regular-expression interface lands.

@@ -1,0 +1,81 @@
+#include "regex/BRegexp.h"
+#include "platform/Cp932.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using regex::Hit;
+using regex::SearchAll;
+
+namespace {
+
+std::string sjis(const char* utf8) {
+    return platform::toCp932(QString::fromUtf8(utf8));
+}
+
+std::vector<std::pair<int, int>> hitsOf(const std::string& command, const std::string& target) {
+    std::vector<Hit> hits;
+    EXPECT_GE(SearchAll(command, target, &hits), 0) << command;
+    std::vector<std::pair<int, int>> out;
+    for (const Hit& h : hits)
+        out.emplace_back(h.position, h.length);
+    return out;
+}
+
+using Hits = std::vector<std::pair<int, int>>;
+
+} // namespace
+
+TEST(BRegexp, NeverMatchesInsideADoubleByteCharacter) {
+    // ア is 0x83 0x41 ('A' as trail byte); ソ is 0x83 0x5C ('\' as trail byte).
+    EXPECT_EQ(hitsOf("/A/k", sjis("アA")), (Hits{{3, 1}}));
+    EXPECT_EQ(hitsOf("/\\\\/k", sjis("ソ\\表")), (Hits{{3, 1}}));
+    EXPECT_EQ(hitsOf(sjis("/ソ/k"), sjis("ソソ")), (Hits{{1, 2}, {3, 2}}));
+    // A pattern whose own text holds a trail byte equal to the delimiter's escape.
+    EXPECT_EQ(hitsOf(sjis("m/表./"), sjis("表現と表示")), (Hits{{1, 4}, {7, 4}}));
+    EXPECT_EQ(hitsOf(sjis("/.{2}/k"), sjis("あいう")), (Hits{{1, 4}}));
+}
+
+TEST(BRegexp, CommandFormsAndOptions) {
+    EXPECT_EQ(hitsOf("/abc/i", "xABCabc"), (Hits{{2, 3}, {5, 3}}));
+    EXPECT_EQ(hitsOf("m#a/b#", "a/b"), (Hits{{1, 3}}));
+    EXPECT_EQ(hitsOf("/a\\/b/", "a/b"), (Hits{{1, 3}}));
+    EXPECT_EQ(hitsOf("/^b/m", "a\r\nb"), (Hits{{4, 1}}));
+    EXPECT_EQ(hitsOf("/a.b/s", "a\nb"), (Hits{{1, 3}}));
+    // Empty matches move on one whole character at a time.
+    EXPECT_EQ(hitsOf("//k", sjis("あa")), (Hits{{1, 0}, {3, 0}, {4, 0}}));
+    EXPECT_EQ(SearchAll("/x/", "", nullptr), 0);
+}
+
+TEST(BRegexp, InvalidCommandsGiveMinusOneWithAMessage) {
+    for (const char* bad : {"/(/", "abc", "/abc", "/a/q", "", "m"}) {
+        std::string message;
+        EXPECT_EQ(SearchAll(bad, "abc", nullptr, &message), -1) << bad;
+        EXPECT_FALSE(message.empty()) << bad;
+    }
+}
+
+TEST(BRegexp, PathologicalPatternsStopAtTheRetryLimit) {
+    std::string target = std::string(40, 'a') + "!";
+    std::string message;
+    int n = SearchAll("/^(a|a)*$/", target, nullptr, &message);
+    EXPECT_EQ(n, 0); // ends, with no hit, instead of running for ages
+    EXPECT_FALSE(message.empty());
+}
+
+TEST(BRegexp, CountsWordsInARealText) {
+    std::ifstream in(QYRETH_CORPUS_DIR "/natsume_wagahai_wa_neko_de_aru.txt", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    const std::string word = sjis("吾輩");
+    // Reference count: walk the text by characters.
+    int expected = 0;
+    for (std::size_t p = 0; p < text.size(); p = platform::nextChar(text, p))
+        if (text.compare(p, word.size(), word) == 0)
+            ++expected;
+    EXPECT_GT(expected, 400);
+    EXPECT_EQ(SearchAll("/" + word + "/k", text, nullptr), expected);
+}
