@@ -79,11 +79,24 @@ QString DocumentState::RuntimeRubyPath(std::size_t index) {
     return d.RubyFile;
 }
 
-int DocumentState::indexOfTitle(const std::string& title) const {
+void DocumentState::rebuildTitleIndex() const {
+    m_titleIndex.clear();
+    m_titleIndex.reserve(Data.size());
     for (std::size_t i = 0; i < Data.size(); ++i)
-        if (Data[i].Title == title)
-            return static_cast<int>(i);
-    return -1;
+        m_titleIndex[Data[i].Title] = static_cast<int>(i); // the last of equal titles wins
+}
+
+int DocumentState::indexOfTitle(const std::string& title) const {
+    auto valid = [&](int i) {
+        return i >= 0 && static_cast<std::size_t>(i) < Data.size() &&
+               Data[static_cast<std::size_t>(i)].Title == title;
+    };
+    auto it = m_titleIndex.find(title);
+    if (it != m_titleIndex.end() && valid(it->second) && m_titleIndex.size() == Data.size())
+        return it->second;
+    rebuildTitleIndex();
+    it = m_titleIndex.find(title);
+    return it != m_titleIndex.end() ? it->second : -1;
 }
 
 } // namespace core

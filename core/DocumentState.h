@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace core {
@@ -69,13 +70,18 @@ public:
     /// The journal file name for a number.
     QString journalPath(std::uint32_t number) const;
 
-    /// Index of the item with exactly this title, or -1.
+    /// Index of the item with exactly this title (letter case counts), or
+    /// -1. A title-to-index map keeps this instant with hundreds of items;
+    /// a stale entry is noticed and the map rebuilt.
     int indexOfTitle(const std::string& title) const;
 
     const QString& workDir() const { return m_workDir; }
 
 private:
+    void rebuildTitleIndex() const;
+
     QString m_workDir;
+    mutable std::unordered_map<std::string, int> m_titleIndex;
 };
 
 /// The journal prefix for a start time: "QyrethUR" + mmdd + hhnnss + "x".

@@ -1,6 +1,7 @@
 #include "Messages.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace platform {
@@ -8,6 +9,11 @@ namespace {
 
 Answerer& answerer() {
     static Answerer a;
+    return a;
+}
+
+InputAnswerer& inputAnswerer() {
+    static InputAnswerer a;
     return a;
 }
 
@@ -83,6 +89,20 @@ void reportError(QWidget* parent, const QString& operation) {
 
 void setAnswerer(Answerer a) {
     answerer() = std::move(a);
+}
+
+bool inputBox(QWidget* parent, const QString& caption, const QString& prompt, QString* text) {
+    if (inputAnswerer())
+        return inputAnswerer()(caption, prompt, text);
+    bool ok = false;
+    QString answer = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, *text, &ok);
+    if (ok)
+        *text = answer;
+    return ok;
+}
+
+void setInputAnswerer(InputAnswerer a) {
+    inputAnswerer() = std::move(a);
 }
 
 } // namespace platform

@@ -38,4 +38,13 @@ void reportError(QWidget* parent, const QString& operation);
 /// Installs an answerer in place of real boxes; an empty one restores them.
 void setAnswerer(Answerer answerer);
 
+/// A one-line input box. Returns false when cancelled; *text holds the
+/// proposal on entry and the answer on return.
+bool inputBox(QWidget* parent, const QString& caption, const QString& prompt, QString* text);
+
+/// Replies to input boxes in place of a person: returns false to cancel.
+using InputAnswerer =
+    std::function<bool(const QString& caption, const QString& prompt, QString* text)>;
+void setInputAnswerer(InputAnswerer answerer);
+
 } // namespace platform

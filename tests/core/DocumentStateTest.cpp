@@ -98,4 +98,13 @@ TEST_F(DocumentStateTest, TitlesCompareExactly) {
     EXPECT_EQ(doc.indexOfTitle("Story"), 1);
     EXPECT_EQ(doc.indexOfTitle("story"), -1);
     EXPECT_EQ(doc.indexOfTitle(kUntitledTitle), 0);
+    // The lookup follows reordering, renaming and removal.
+    std::swap(doc.Data[0], doc.Data[1]);
+    EXPECT_EQ(doc.indexOfTitle("Story"), 0);
+    doc.Data[0].Title = "Tale";
+    EXPECT_EQ(doc.indexOfTitle("Story"), -1);
+    EXPECT_EQ(doc.indexOfTitle("Tale"), 0);
+    doc.Data.erase(doc.Data.begin());
+    EXPECT_EQ(doc.indexOfTitle("Tale"), -1);
+    EXPECT_EQ(doc.indexOfTitle(kUntitledTitle), 0);
 }
