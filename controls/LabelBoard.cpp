@@ -242,9 +242,10 @@ bool LabelBoard::DragTo(int x, int y) {
 }
 
 bool LabelBoard::Release() {
-    const bool ended = !locked_ && drag_ != Drag::None;
-    if (!locked_)
-        drag_ = Drag::None;
+    // A drag ends even when the board was locked during it, so that no
+    // stale drag blocks the next press once it is unlocked.
+    const bool ended = drag_ != Drag::None;
+    drag_ = Drag::None;
     moved_ = false;
     return ended;
 }

@@ -362,14 +362,11 @@ void TLabelBox::mouseMoveEvent(QMouseEvent* event) {
 
 void TLabelBox::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
-    if (!board_.GetLocked()) {
-        if (board_.GetDrag() == LabelBoard::Drag::Resizing)
-            unsetCursor();
-        board_.Release();
+    if (board_.GetDrag() == LabelBoard::Drag::Resizing)
+        unsetCursor();
+    board_.Release();
+    if (!board_.GetLocked())
         SetArea();
-    } else {
-        board_.Release();
-    }
     hint_->hide();
     ReDrawAllData();
     Q_EMIT OnMouseUp(event->button(), event->modifiers(), pos.x(), pos.y());

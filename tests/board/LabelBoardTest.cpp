@@ -137,6 +137,15 @@ TEST(LabelBoard, LockedBoardOnlySelects) {
     EXPECT_EQ(add(b, "B", 0, 0, 10, 10), 0);
     EXPECT_EQ(b.DeleteOne(1), 0);
     EXPECT_EQ(b.Count(), 2);
+
+    // Locked in the middle of a drag: the release still ends it, and the
+    // next press after unlocking starts a new one.
+    b.SetLocked(false);
+    ASSERT_EQ(b.PressLeft(20, 20), LabelBoard::Drag::Moving);
+    b.SetLocked(true);
+    b.Release();
+    b.SetLocked(false);
+    EXPECT_EQ(b.PressLeft(20, 20), LabelBoard::Drag::Moving);
 }
 
 TEST(LabelBoard, SortsByTopThenLeftAndKeepsTheSelection) {
