@@ -1,0 +1,67 @@
+#pragma once
+// The .qy document file: the item count, the 356-byte settings header, the two
+// line-breaking strings and one 52-byte entry plus title bytes per item, all
+// little-endian. Writing is byte for byte; reading checks every count, length
+// and title before anything is used, so a damaged or hostile file is refused
+// with a message and never allocates more than the file itself holds.
+
+#include "core/DocSettings.h"
+#include "core/QyrethData.h"
+
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+/// The magic text at the start of the settings header.
+inline constexpr std::string_view kQyMagic = "qy_ver1.00";
+inline constexpr std::size_t kQyHeaderSize = 356;
+inline constexpr std::size_t kQyEntrySize = 52;
+/// Larger .qy files are refused unread (a real one holds a few hundred
+/// bytes per item).
+inline constexpr std::int64_t kQyMaxFileSize = 256 * 1024 * 1024;
+
+/// What a .qy file holds. Items carry their numbers and titles; their texts
+/// live in the item text files.
+struct QyContents {
+    DocSettings Settings;
+    std::uint8_t RubyFileMode = 0;
+    std::vector<Qyreth_Data> Items;
+};
+
+struct QyReadResult {
+    bool ok = false;
+    QString error; ///< what is wrong, for the user; empty when ok
+    QyContents contents;
+};
+
+/// The bytes of a .qy file for these settings and items (in Data order).
+/// The text-length field of each entry is the byte length of its Text.
+std::string BuildQyFile(const DocSettings& settings, std::uint8_t rubyFileMode,
+                        const std::vector<Qyreth_Data>& items);
+
+/// Parses and checks the bytes of a .qy file.
+QyReadResult ParseQyFile(std::string_view bytes);
+
+/// Reads and checks a .qy file.
+QyReadResult ReadQyFile(const QString& fileName);
+
+/// Reads only the titles of a .qy file, in entry order. False (and titles
+/// left empty) when the file cannot be opened or fails the checks.
+bool ReadTitles(const QString& fileName, std::vector<std::string>& titles);
+
+/// The message for a file whose magic text is not "qy_ver1.00", showing the
+/// text found.
+QString versionMessage(const QString& found);
+
+/// Why a title read from a file cannot be used, or empty when it can. Beside
+/// the title rules it refuses "." and "..".
+QString titleRefusal(std::string_view title);
+
+/// A title shown inside a message: control characters become "?".
+QString displayTitle(std::string_view title);
+
+} // namespace core

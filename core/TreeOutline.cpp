@@ -1,0 +1,71 @@
+#include "TreeOutline.h"
+
+#include <QFile>
+
+namespace core {
+
+std::string BuildTreeFile(const TreeOutline& tree) {
+    std::string out;
+    for (const OutlineNode& n : tree) {
+        out.append(static_cast<std::size_t>(n.Level > 0 ? n.Level : 0), '\t');
+        out += n.Text;
+        out += "\r\n";
+    }
+    return out;
+}
+
+TreeReadResult ParseTreeFile(std::string_view bytes) {
+    TreeReadResult r;
+    int previous = -1;
+    std::size_t lineNo = 0;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", i);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        const std::string_view line = bytes.substr(i, end - i);
+        i = end;
+        if (i < bytes.size())
+            i += (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
+        ++lineNo;
+
+        const std::size_t textAt = line.find_first_not_of("\t ");
+        if (textAt == std::string_view::npos)
+            continue; // a blank line names no node
+        const int level = static_cast<int>(textAt);
+        if (level > previous + 1) {
+            r.error =
+                QStringLiteral("ツリーファイルの%1行目の階層が不正です（%2段下がっています）.")
+                    .arg(lineNo)
+                    .arg(level - previous);
+            r.tree.clear();
+            return r;
+        }
+        r.tree.push_back({level, std::string(line.substr(textAt))});
+        previous = level;
+    }
+    r.ok = true;
+    return r;
+}
+
+TreeReadResult ReadTreeFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        TreeReadResult r;
+        r.error = QStringLiteral("ツリーファイルを開けません：") + f.errorString();
+        return r;
+    }
+    const QByteArray bytes = f.readAll();
+    return ParseTreeFile(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+TreeOutline flatOutline(const std::vector<std::string>& titles) {
+    TreeOutline tree;
+    tree.reserve(titles.size());
+    for (const std::string& t : titles)
+        tree.push_back({0, t});
+    return tree;
+}
+
+} // namespace core

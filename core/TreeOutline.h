@@ -1,0 +1,45 @@
+#pragma once
+// The .tre outline: the tree view's nodes in pre-order (a node, its children,
+// then its next sibling), one line each: one TAB per level, the node text
+// (CP932) and CR LF. A node whose text is an item's title stands for that
+// item; any other node is a folder.
+
+#include <QString>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+struct OutlineNode {
+    int Level = 0;    ///< 0 for a top-level node
+    std::string Text; ///< CP932
+
+    bool operator==(const OutlineNode&) const = default;
+};
+
+/// Nodes in pre-order; each level is at most one deeper than the previous
+/// node's, and the first is 0.
+using TreeOutline = std::vector<OutlineNode>;
+
+/// The bytes of a .tre file.
+std::string BuildTreeFile(const TreeOutline& tree);
+
+struct TreeReadResult {
+    bool ok = false;
+    QString error;
+    TreeOutline tree;
+};
+
+/// Parses .tre bytes: the depth of a line is its count of leading TABs and
+/// spaces together; CR LF, CR or LF end a line; blank lines are skipped. A
+/// line more than one level deeper than the previous node is refused.
+TreeReadResult ParseTreeFile(std::string_view bytes);
+
+/// Reads and parses a .tre file.
+TreeReadResult ReadTreeFile(const QString& path);
+
+/// A flat outline with one top-level node per title, in the given order.
+TreeOutline flatOutline(const std::vector<std::string>& titles);
+
+} // namespace core
