@@ -1,0 +1,744 @@
+#include "TSEdit.h"
+
+#include "platform/Colors.h"
+#include "platform/FontNames.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFocusEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimerEvent>
+
+#include <algorithm>
+
+namespace {
+
+// "↓" (the paragraph-end mark) in CP932.
+constexpr std::string_view kParagraphEndMark = "\x81\xAB";
+constexpr std::string_view kEofMark = "[EOF]";
+constexpr int kProgressInterval = 30; // ms between two paints of the bar
+const std::string kDefaultRubyDiv = "<r\"0>";
+
+} // namespace
+
+TSEdit::TSEdit(QWidget* parent) : QAbstractScrollArea(parent) {
+    model_.SetObserver(this);
+    setFrameStyle(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setCursor(Qt::IBeamCursor);
+    setFont(defaultFont());
+    compositionFont_ = font();
+    compositionClauseFont_ = font();
+    FontChange();
+    resize(100, 150);
+}
+
+TSEdit::~TSEdit() {
+    model_.SetObserver(nullptr);
+}
+
+QFont TSEdit::defaultFont() {
+    QFont f = platform::fontForFace(platform::kDefaultMincho, 0);
+    f.setPixelSize(16);
+    return f;
+}
+
+// --- font and layout ----------------------------------------------------------------
+
+void TSEdit::FontChange() {
+    font_ = font();
+    font_.setKerning(false); // positions come from per-character advances
+    const QFontMetricsF fm(font_);
+    model_.SetMeasure(
+        [fm](char32_t c) { return qRound(fm.horizontalAdvance(QString::fromUcs4(&c, 1))); });
+    rawFont_ = QRawFont::fromFont(font_);
+    ascent_ = qCeil(fm.ascent());
+    charHeight_ = QFontInfo(font_).pixelSize();
+    if (charHeight_ <= 0)
+        charHeight_ = qCeil(fm.height());
+    relayout(true);
+}
+
+void TSEdit::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        FontChange();
+}
+
+// The layout extents follow the control's size at once (also while it is
+// hidden and its resize events are still pending).
+int TSEdit::areaWidth() const {
+    if (vertical_)
+        return width() - lineGap_;
+    const int sb = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return std::max(width() - sb - margin_ - endMargin_, sb + endMargin_ + margin_);
+}
+
+int TSEdit::areaHeight() const {
+    if (!vertical_) {
+        // The extent across lines counts the character height once more,
+        // so that a partly visible last row still counts as a line.
+        return height() + charHeight_ - lineGap_;
+    }
+    const int sb = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return std::max(height() - sb - margin_ - endMargin_, sb + endMargin_ + margin_);
+}
+
+void TSEdit::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    relayout(false);
+}
+
+void TSEdit::relayout(bool force) {
+    if (busy_)
+        return;
+    const int length = GetArea(vertical_);
+    if (!force && laidOut_ && length == model_.GetLineLength()) {
+        updateScrollBar();
+        viewport()->update();
+        return;
+    }
+    OffSel();
+    const int caretLine = model_.GetLineIndex();
+    const int below = firstLine_ + linesPerPage() - caretLine;
+    model_.SetLineLength(length);
+
+    relayoutActive_ = true;
+    progressDone_ = 0;
+    progressTotal_ = model_.ParagraphCount();
+    progressPainted_ = -1;
+    progressClock_.start();
+    model_.RebreakAll([this](int done, int total) { progressStep(done, total); });
+    relayoutActive_ = false;
+    laidOut_ = true;
+
+    const int pos = model_.GetLineIndex() + below - linesPerPage();
+    firstLine_ = std::clamp(pos, 0, std::max(0, model_.LineCount() - 1));
+    updateScrollBar();
+    viewport()->update();
+}
+
+void TSEdit::updateScrollBar() {
+    QScrollBar* bar = verticalScrollBar();
+    const int lines = model_.LineCount();
+    const int page = std::max(1, linesPerPage());
+    if (vertical_ || lines <= page) {
+        firstLine_ = vertical_ ? firstLine_ : 0;
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        const QSignalBlocker block(bar);
+        bar->setRange(0, -1);
+        return;
+    }
+    firstLine_ = std::clamp(firstLine_, 0, lines - 1);
+    const QSignalBlocker block(bar);
+    bar->setRange(0, lines - 1);
+    bar->setPageStep(page);
+    bar->setSingleStep(1);
+    bar->setValue(firstLine_);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+void TSEdit::scrollContentsBy(int, int) {
+    firstLine_ = verticalScrollBar()->value();
+    viewport()->update();
+}
+
+void TSEdit::ensureCaretVisible() {
+    const int d = linesPerPage();
+    const int line = model_.GetLineIndex();
+    if (line < firstLine_)
+        firstLine_ = line;
+    else if (line > firstLine_ + d)
+        firstLine_ = line - d;
+    updateScrollBar();
+}
+
+void TSEdit::Refresh() {
+    updateScrollBar();
+    viewport()->update();
+}
+
+// --- the whole text -------------------------------------------------------------------
+
+void TSEdit::TextReset() {
+    hasSelection_ = false;
+    firstLine_ = 0;
+}
+
+void TSEdit::afterLoad(bool repaint) {
+    if (model_.LineCount() <= linesPerPage())
+        firstLine_ = 0;
+    ensureCaretVisible();
+    if (repaint)
+        viewport()->update();
+}
+
+void TSEdit::SetText(std::string_view text) {
+    relayout(false); // a hidden control gets its resize events late
+    model_.SetText(text);
+    afterLoad(true);
+}
+
+void TSEdit::SetTextEx(std::string_view text, bool) {
+    relayout(false);
+    model_.SetText(text);
+    afterLoad(false);
+}
+
+bool TSEdit::LoadFromFile(const QString& path) {
+    relayout(false);
+    busy_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = model_.LoadFromFile(QFile::encodeName(path).toStdString());
+    QApplication::restoreOverrideCursor();
+    busy_ = false;
+    if (ok)
+        afterLoad(true);
+    return ok;
+}
+
+bool TSEdit::SaveToFile(const QString& path) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = model_.SaveToFile(QFile::encodeName(path).toStdString());
+    QApplication::restoreOverrideCursor();
+    return ok;
+}
+
+void TSEdit::SetParagraphList(const std::vector<ParagraphEntry>& list, bool repaint, bool) {
+    relayout(false);
+    busy_ = true;
+    model_.SetParagraphList(list);
+    busy_ = false;
+    afterLoad(repaint);
+}
+
+void TSEdit::NoRepaintClear() {
+    model_.NoRepaintClear();
+}
+
+int TSEdit::InsertParagraph(std::string_view text) {
+    const int r = model_.InsertParagraph(text);
+    Refresh();
+    return r;
+}
+
+int TSEdit::DeleteParagraph() {
+    const int r = model_.DeleteParagraph();
+    Refresh();
+    return r;
+}
+
+// --- positions --------------------------------------------------------------------------
+
+QPoint TSEdit::GetCaretPoint(StrNum line) const {
+    const DisplayLine l = model_.Line(std::clamp(line.Index, 0, model_.LineCount() - 1));
+    const int offset = std::clamp(line.Offset, 0, l.Length());
+    return {margin_ + model_.TextWidth(l.Text.substr(0, static_cast<std::size_t>(offset))),
+            (line.Index - firstLine_) * lineGap_};
+}
+
+QRect TSEdit::CaretRect() const {
+    return {GetCaretPoint(model_.GetLineStrNum()), QSize(caretWeight_, charHeight_)};
+}
+
+void TSEdit::SetFirstLine(int n) {
+    if (n < 0 || n >= model_.LineCount())
+        return;
+    firstLine_ = n;
+    model_.SetCaretLine({n, 0});
+    updateScrollBar();
+    viewport()->update();
+}
+
+void TSEdit::SetFirstParagraph(int p) {
+    if (p < 0 || p >= model_.ParagraphCount())
+        return;
+    SetFirstLine(model_.FirstLineOf(p));
+}
+
+// --- selection --------------------------------------------------------------------------
+
+void TSEdit::SelectionLines(StrNum& start, StrNum& end) const {
+    StrNum a = model_.GetAnchorLineStrNum(), c = model_.GetLineStrNum();
+    if (model_.GetParagraphStrNum() < model_.GetAnchorParagraphStrNum())
+        std::swap(a, c);
+    start = a;
+    end = c;
+}
+
+void TSEdit::SetSelection(StrNum anchorPar, StrNum caretPar) {
+    const bool had = hasSelection_;
+    const StrNum oldAnchor = model_.GetAnchorParagraphStrNum();
+    const int oldCaret = model_.GetLineIndex();
+    StrNum oldStart, oldEnd;
+    SelectionLines(oldStart, oldEnd);
+    model_.SetAnchor(anchorPar);
+    model_.SetCaret(caretPar);
+    hasSelection_ = true;
+    if (had && oldAnchor == model_.GetAnchorParagraphStrNum()) {
+        // Only the caret moved: repaint the rows between its two places.
+        updateRows(std::min(oldCaret, model_.GetLineIndex()),
+                   std::max(oldCaret, model_.GetLineIndex()));
+    } else {
+        StrNum start, end;
+        SelectionLines(start, end);
+        if (had)
+            updateRows(oldStart.Index, oldEnd.Index);
+        updateRows(start.Index, end.Index);
+    }
+    Q_EMIT OnSelectionChange(this);
+}
+
+void TSEdit::OffSel() {
+    if (!hasSelection_)
+        return;
+    StrNum start, end;
+    SelectionLines(start, end);
+    hasSelection_ = false;
+    model_.SetAnchor(model_.GetParagraphStrNum());
+    updateRows(start.Index, end.Index);
+    Q_EMIT OnSelectionChange(this);
+}
+
+void TSEdit::updateRows(int firstLine, int lastLine) {
+    const int top = std::max(firstLine - firstLine_, 0);
+    const int bottom = lastLine - firstLine_;
+    if (bottom < 0)
+        return;
+    viewport()->update(
+        QRect(0, top * lineGap_, viewport()->width(), (bottom - top + 1) * lineGap_ + charHeight_));
+}
+
+// --- layout queries ------------------------------------------------------------------------
+
+int TSEdit::GetLineNum(bool vertical) const {
+    if (lineGap_ <= 0)
+        return 0;
+    return vertical ? areaWidth() / lineGap_ : areaHeight() / lineGap_;
+}
+
+int TSEdit::GetLineNumber() const {
+    return GetLineNum(vertical_) + (vertical_ ? 1 : 0);
+}
+
+void TSEdit::SetLineNumber(int n) {
+    if (n <= 0)
+        return; // there is no line pitch for no lines
+    const int across = vertical_ ? areaWidth() : areaHeight();
+    SetLineGap((across + lineGap_) / n);
+}
+
+int TSEdit::GetCharacterNumber() const {
+    const int cell = model_.TextWidth("\x82\xA0"); // "あ"
+    return cell > 0 ? GetArea(vertical_) / cell : 0;
+}
+
+void TSEdit::SetCharacterNumber(int n) {
+    const int half = GetArea(vertical_) / 2;
+    int extra = 0;
+    for (;; ++extra) {
+        model_.SetCharacterExtra(extra);
+        if (GetCharacterNumber() <= n || extra >= half)
+            break;
+    }
+    relayout(true);
+}
+
+bool TSEdit::GetScrBar(bool vertical) const {
+    if (vertical)
+        return false; // vertical writing scrolls with the horizontal bar
+    return verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+}
+
+QSize TSEdit::GetTextHW(std::string_view text, int length) const {
+    length = std::clamp(length, 0, static_cast<int>(text.size()));
+    const std::string_view part = text.substr(0, static_cast<std::size_t>(length));
+    return {model_.TextWidth(part.substr(0, platform::floorBoundary(part, part.size()))),
+            charHeight_};
+}
+
+// --- properties -------------------------------------------------------------------------
+
+void TSEdit::SetReadOnly(bool on) {
+    readOnly_ = on;
+    restartBlink();
+}
+
+void TSEdit::SetVerticalEdit(bool on) {
+    if (on == vertical_)
+        return;
+    vertical_ = on;
+    setCursor(on ? Qt::ArrowCursor : Qt::IBeamCursor);
+    viewport()->setCursor(on ? Qt::ArrowCursor : Qt::IBeamCursor);
+    relayout(true);
+}
+
+void TSEdit::SetMargin(int v) {
+    const int along = vertical_ ? height() : width();
+    if (v < 0 || v >= along - endMargin_)
+        return;
+    margin_ = v;
+    relayout(false);
+}
+
+void TSEdit::SetEndMargin(int v) {
+    const int along = vertical_ ? height() : width();
+    if (v < 0 || v >= along - margin_)
+        return;
+    endMargin_ = v;
+    relayout(false);
+}
+
+void TSEdit::SetLineGap(int v) {
+    const int across = vertical_ ? width() : height();
+    // The limit counts the character height twice (a font given by its
+    // point size has a negative signed height).
+    if (v <= 0 || v > across + 2 * charHeight_)
+        return;
+    lineGap_ = v;
+    updateScrollBar();
+    viewport()->update();
+}
+
+void TSEdit::SetCharacterExtra(int v) {
+    if (v < 0 || v >= GetArea(vertical_) / 2)
+        return;
+    model_.SetCharacterExtra(v);
+    relayout(true);
+}
+
+void TSEdit::SetCaretWeight(short v) {
+    if (v <= 0)
+        return;
+    updateRows(model_.GetLineIndex(), model_.GetLineIndex());
+    caretWeight_ = v;
+    updateRows(model_.GetLineIndex(), model_.GetLineIndex());
+}
+
+void TSEdit::SetTateNakaYoko(int v) {
+    if (v >= 0 && v <= 4)
+        tateNakaYoko_ = v;
+}
+
+void TSEdit::SetPosToStrNumMode(int v) {
+    if (v == 0 || v == 1)
+        posToStrNumMode_ = v;
+}
+
+void TSEdit::SetWheelGap(int v) {
+    if (v >= 0 && v <= 999)
+        wheelGap_ = v;
+}
+
+void TSEdit::SetColor(Color c) {
+    color_ = c;
+    viewport()->update();
+}
+
+void TSEdit::SetFontColor(Color c) {
+    fontColor_ = c;
+    viewport()->update();
+}
+
+void TSEdit::SetSelColor(Color c) {
+    selColor_ = c;
+    viewport()->update();
+}
+
+void TSEdit::SetSelBkColor(Color c) {
+    selBkColor_ = c;
+    viewport()->update();
+}
+
+void TSEdit::SetEOLColor(Color c) {
+    eolColor_ = c;
+    viewport()->update();
+}
+
+void TSEdit::SetTitleColor(Color c) {
+    titleColor_ = c;
+    viewport()->update();
+}
+
+void TSEdit::SetProgressBar(bool on) {
+    progressBar_ = on;
+    if (on) {
+        progressDone_ = 0;
+        viewport()->update(progressRect());
+    }
+}
+
+void TSEdit::SetProgressHeight(short v) {
+    if (v >= 7 && v <= 49)
+        progressHeight_ = v;
+}
+
+void TSEdit::SetRubyLenLimit(int v) {
+    if (v > 0)
+        rubyLenLimit_ = v;
+}
+
+void TSEdit::SetRubyDiv(std::string_view div) {
+    rubyDiv_ = div.size() <= 3 ? kDefaultRubyDiv : std::string(div);
+}
+
+// --- focus, caret and input method ------------------------------------------------------
+
+void TSEdit::restartBlink() {
+    const bool wanted = hasFocus() && !readOnly_;
+    caretOn_ = wanted;
+    const int flash = QApplication::cursorFlashTime();
+    if (wanted && flash > 0)
+        blink_.start(flash / 2, this);
+    else
+        blink_.stop();
+    updateCaret();
+}
+
+void TSEdit::updateCaret() {
+    viewport()->update(CaretRect().adjusted(-1, -1, 1, 1));
+}
+
+void TSEdit::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    restartBlink();
+}
+
+void TSEdit::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    blink_.stop();
+    caretOn_ = false;
+    updateCaret();
+}
+
+void TSEdit::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == blink_.timerId()) {
+        caretOn_ = !caretOn_;
+        updateCaret();
+        return;
+    }
+    QAbstractScrollArea::timerEvent(event);
+}
+
+QVariant TSEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+    case Qt::ImEnabled:
+        return !readOnly_;
+    case Qt::ImCursorRectangle:
+        return QRectF(CaretRect().translated(viewport()->pos()));
+    case Qt::ImFont:
+        return font_;
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+        return model_.GetLineStrNum().Offset;
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+// --- painting --------------------------------------------------------------------------------
+
+QColor TSEdit::background(int mode) const {
+    switch (mode) {
+    case Selected:
+    case EolSelected:
+        return platform::toQColor(selBkColor_);
+    case TitleMode:
+        return platform::toQColor(titleColor_);
+    default:
+        return platform::toQColor(color_);
+    }
+}
+
+QColor TSEdit::foreground(int mode) const {
+    switch (mode) {
+    case Selected:
+        return platform::toQColor(selColor_);
+    case TitleMode:
+        return platform::toQColor(color_);
+    case Eol:
+    case EolSelected:
+        return platform::toQColor(eolColor_);
+    default:
+        return platform::toQColor(fontColor_);
+    }
+}
+
+// Draws the characters at the positions the model measured, so that what
+// is drawn and where the caret and the line breaks fall always agree.
+void TSEdit::drawGlyphs(QPainter& p, std::string_view bytes, int x, int baseline,
+                        const QColor& color) const {
+    if (bytes.empty())
+        return;
+    QString chars;
+    QList<QPointF> positions;
+    chars.reserve(static_cast<qsizetype>(bytes.size()));
+    positions.reserve(static_cast<qsizetype>(bytes.size()));
+    const CharWidths& widths = model_.Widths();
+    int len = 0;
+    for (std::size_t at = 0; at < bytes.size(); at += static_cast<std::size_t>(len)) {
+        const int w = widths.charWidth(bytes, at, len);
+        const char32_t c = CharWidths::displayChar(platform::decodeChar(bytes, at));
+        chars.append(QChar(static_cast<char16_t>(c)));
+        positions.append(QPointF(x, baseline));
+        x += w;
+    }
+    p.setPen(color);
+    QList<quint32> glyphs;
+    if (rawFont_.isValid())
+        glyphs = rawFont_.glyphIndexesForString(chars);
+    QList<quint32> runGlyphs;
+    QList<QPointF> runPositions;
+    for (qsizetype i = 0; i < chars.size(); ++i) {
+        if (i < glyphs.size() && glyphs[i] != 0) {
+            runGlyphs.append(glyphs[i]);
+            runPositions.append(positions[i]);
+        } else if (!chars[i].isSpace()) {
+            // The face lacks this character: let Qt find one that has it.
+            p.setFont(font_);
+            p.drawText(positions[i], QString(chars[i]));
+        }
+    }
+    if (!runGlyphs.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(rawFont_);
+        run.setGlyphIndexes(runGlyphs);
+        run.setPositions(runPositions);
+        p.drawGlyphRun(QPointF(0, 0), run);
+    }
+}
+
+// One run of text in one colour mode, on an opaque background as high as
+// the row. Returns the x after it.
+int TSEdit::drawRun(QPainter& p, std::string_view bytes, int x, int y, int mode) const {
+    const int w = model_.TextWidth(bytes);
+    if (w > 0)
+        p.fillRect(QRect(x, y, w, lineGap_), background(mode));
+    drawGlyphs(p, bytes, x, y + ascent_, foreground(mode));
+    return x + w;
+}
+
+void TSEdit::paintLine(QPainter& p, int i, int y, bool eofHere) const {
+    const DisplayLine l = model_.Line(i);
+    const int right = viewport()->width();
+    const QColor normal = background(Normal);
+    int x = margin_;
+    if (l.Title) {
+        // The title band runs to the right edge, as high as the characters.
+        const int band = std::min(charHeight_, lineGap_);
+        p.fillRect(QRect(x, y, right - x, band), background(TitleMode));
+        p.fillRect(QRect(x, y + band, right - x, lineGap_ - band), normal);
+        drawGlyphs(p, l.Text, x, y + ascent_, foreground(TitleMode));
+        x += model_.TextWidth(l.Text);
+        if (eofHere) {
+            x += caretWeight_;
+            const int w = model_.TextWidth(kEofMark);
+            p.fillRect(QRect(x, y, right - x, lineGap_), background(Eol));
+            drawGlyphs(p, kEofMark, x, y + ascent_, foreground(Eol));
+            x += w;
+        }
+        return;
+    }
+
+    int a = 0, b = 0; // selected bytes [a, b) of this line
+    bool markSelected = false;
+    if (hasSelection_) {
+        StrNum start, end;
+        SelectionLines(start, end);
+        if (i >= start.Index && i <= end.Index) {
+            a = i == start.Index ? std::min(start.Offset, l.Length()) : 0;
+            b = i == end.Index ? std::min(end.Offset, l.Length()) : l.Length();
+        }
+        // The paragraph break is selected when the selection goes on past it.
+        StrNum ps = model_.GetAnchorParagraphStrNum(), pe = model_.GetParagraphStrNum();
+        if (pe < ps)
+            std::swap(ps, pe);
+        markSelected = l.ParagraphEnd && ps.Index <= l.Paragraph && l.Paragraph < pe.Index;
+    }
+    const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(std::max(a, b));
+    x = drawRun(p, l.Text.substr(0, ua), x, y, Normal);
+    x = drawRun(p, l.Text.substr(ua, ub - ua), x, y, Selected);
+    x = drawRun(p, l.Text.substr(ub), x, y, Normal);
+    if (eofHere) {
+        // "[EOF]" stands one caret width after the text, over the last mark.
+        p.fillRect(QRect(x, y, caretWeight_, lineGap_), normal);
+        x += caretWeight_;
+        p.fillRect(QRect(x, y, right - x, lineGap_), background(Eol));
+        drawGlyphs(p, kEofMark, x, y + ascent_, foreground(Eol));
+        return;
+    }
+    if (l.ParagraphEnd)
+        x = drawRun(p, kParagraphEndMark, x, y, markSelected ? EolSelected : Eol);
+    if (x < right)
+        p.fillRect(QRect(x, y, right - x, lineGap_), normal);
+}
+
+QRect TSEdit::progressRect() const {
+    const int h = viewport()->height();
+    return {0, h - progressHeight_, viewport()->width(), progressHeight_};
+}
+
+void TSEdit::paintProgress(QPainter& p) const {
+    if (!progressBar_ || progressTotal_ <= 0)
+        return;
+    const QRect strip = progressRect();
+    p.fillRect(strip, platform::toQColor(progressBkColor_));
+    const int w =
+        static_cast<int>(static_cast<long long>(strip.width()) * progressDone_ / progressTotal_);
+    p.fillRect(QRect(0, strip.top() + 3, w, progressHeight_ - 6),
+               platform::toQColor(progressColor_));
+}
+
+void TSEdit::progressStep(int done, int total) {
+    progressDone_ = done;
+    progressTotal_ = total;
+    if (!progressBar_ || !isVisible() || progressClock_.elapsed() < kProgressInterval)
+        return;
+    const int px = static_cast<int>(static_cast<long long>(viewport()->width()) * done / total);
+    if (px == progressPainted_)
+        return;
+    progressPainted_ = px;
+    progressClock_.start();
+    viewport()->repaint(progressRect());
+}
+
+void TSEdit::paintEvent(QPaintEvent* event) {
+    QPainter p(viewport());
+    if (relayoutActive_) {
+        paintProgress(p);
+        return;
+    }
+    const QRect r = event->rect();
+    const QColor normal = background(Normal);
+    const int right = viewport()->width();
+    p.fillRect(QRect(0, r.top(), margin_, r.height()), normal); // the margin column
+
+    // The end of the text is drawn only when it lies on this page.
+    const int lines = model_.LineCount();
+    const bool eofVisible = firstLine_ + linesPerPage() + 2 >= lines;
+    const int firstRow = std::max(0, r.top() / lineGap_);
+    const int lastRow = r.bottom() / lineGap_;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int line = firstLine_ + row;
+        const int y = row * lineGap_;
+        if (line < lines)
+            paintLine(p, line, y, eofVisible && line == lines - 1);
+        else
+            p.fillRect(QRect(margin_, y, right - margin_, lineGap_), normal);
+    }
+
+    if (caretOn_ && hasFocus() && !readOnly_) {
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.fillRect(CaretRect(), Qt::white);
+    }
+}

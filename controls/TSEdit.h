@@ -1,0 +1,285 @@
+#pragma once
+// TSEdit, the text editor control shared by the three programs.
+//
+// The text, its display lines and the caret live in a TextModel (plain C++,
+// CP932 bytes); this widget measures through the model's one width function
+// (advances of its font, cached per character), paints the rows of the
+// model in paintEvent, draws its own blinking caret and reports it to the
+// input method. Every change repaints through update() of the rows it
+// touched.
+//
+// Colours are 0x00BBGGRR values, as the settings and documents store them.
+
+#include "StrNum.h"
+#include "TextModel.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QRawFont>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TSEdit : public QAbstractScrollArea, private TextModelObserver {
+    Q_OBJECT
+
+public:
+    using Color = std::uint32_t; ///< 0x00BBGGRR
+
+    explicit TSEdit(QWidget* parent = nullptr);
+    ~TSEdit() override;
+
+    /// The model, for readers (counting, searching, printing) and for the
+    /// editing layers built on it. Call Refresh() after changing it directly.
+    TextModel& Model() { return model_; }
+    const TextModel& Model() const { return model_; }
+
+    // --- the whole text ---------------------------------------------------------
+    /// Replaces the whole text (CP932, paragraphs ending in CR LF, CR or LF) and repaints.
+    void SetText(std::string_view text);
+    /// The same without repainting; the flag has no effect.
+    void SetTextEx(std::string_view text, bool flag = false);
+    /// All paragraphs, each followed by CR LF.
+    std::string GetText() const { return model_.GetText(); }
+    /// Reads a CP932 text file (into an empty control as SetText, else
+    /// pasted at the caret). False when the file cannot be read.
+    bool LoadFromFile(const QString& path);
+    /// Writes the text. False when the file cannot be written.
+    bool SaveToFile(const QString& path);
+    void SetParagraphList(const std::vector<ParagraphEntry>& list, bool repaint,
+                          bool clearAnnotations = true);
+    void NoRepaintClear();
+    int InsertParagraph(std::string_view text);
+    int DeleteParagraph();
+    bool GetFlagTitle(int paragraph) const { return model_.GetFlagTitle(paragraph); }
+    /// Repaints everything after the model was changed directly.
+    void Refresh();
+
+    // --- positions ------------------------------------------------------------------
+    StrNum GetParagraphStrNum() const { return model_.GetParagraphStrNum(); }
+    StrNum GetLineStrNum() const { return model_.GetLineStrNum(); }
+    int GetParagraphIndex() const { return model_.GetParagraphIndex(); }
+    int GetLineIndex() const { return model_.GetLineIndex(); }
+    void PStr_LStr(StrNum par, StrNum& line) const { line = model_.PStr_LStr(par); }
+    void LStr_PStr() { model_.LStr_PStr(); }
+    void SetStrNumParams(int pi, int po, int li, int lo) { model_.SetStrNumParams(pi, po, li, lo); }
+    QString GetStrNumCaption() const { return QString::fromStdString(model_.GetStrNumCaption()); }
+    /// Top-left of the caret for a display-line position, in viewport pixels.
+    QPoint GetCaretPoint(StrNum line) const;
+    /// The caret rectangle in viewport pixels.
+    QRect CaretRect() const;
+    void SetFirstLine(int n);
+    int GetFirstLine() const { return firstLine_; }
+    void SetFirstParagraph(int p);
+
+    // --- selection (painting side; the editing layer sets it) -------------------------
+    /// Sets anchor and caret (paragraph positions) and shows the selection.
+    /// When only the caret moved, only the rows between its old and new
+    /// place are repainted.
+    void SetSelection(StrNum anchorPar, StrNum caretPar);
+    /// Removes the selection (the text stays).
+    void OffSel();
+    bool HasSelection() const { return hasSelection_; }
+    /// Ordered selection ends in display-line form.
+    void SelectionLines(StrNum& start, StrNum& end) const;
+
+    // --- layout queries ---------------------------------------------------------------
+    int GetArea(bool vertical) const { return vertical ? areaHeight() : areaWidth(); }
+    int GetLineNum(bool vertical) const;
+    int GetLineNumber() const;
+    void SetLineNumber(int n);
+    int GetCharacterNumber() const;
+    void SetCharacterNumber(int n);
+    bool GetScrBar(bool vertical) const;
+    /// Width and height of the first length bytes of text in the current font.
+    QSize GetTextHW(std::string_view text, int length) const;
+
+    // --- properties -------------------------------------------------------------------
+    void SetReadOnly(bool on);
+    bool GetReadOnly() const { return readOnly_; }
+    void SetVerticalEdit(bool on);
+    bool GetVerticalEdit() const { return vertical_; }
+    void SetMargin(int v);
+    int GetMargin() const { return margin_; }
+    void SetEndMargin(int v);
+    int GetEndMargin() const { return endMargin_; }
+    void SetLineGap(int v);
+    int GetLineGap() const { return lineGap_; }
+    void SetCharacterExtra(int v);
+    int GetCharacterExtra() const { return model_.GetCharacterExtra(); }
+    /// CP932 character strings; the lines are rebroken at the next relayout.
+    void SetForbiddenLineTop(std::string_view chars) { model_.SetForbiddenLineTop(chars); }
+    void SetForbiddenLineBottom(std::string_view chars) { model_.SetForbiddenLineBottom(chars); }
+    std::string GetForbiddenLineTop() const { return model_.GetForbiddenLineTop(); }
+    std::string GetForbiddenLineBottom() const { return model_.GetForbiddenLineBottom(); }
+    void SetCaretWeight(short v);
+    short GetCaretWeight() const { return caretWeight_; }
+    void SetLineSelect(bool on) { lineSelect_ = on; }
+    bool GetLineSelect() const { return lineSelect_; }
+    void SetTateNakaYoko(int v);
+    int GetTateNakaYoko() const { return tateNakaYoko_; }
+    void SetPosToStrNumMode(int v);
+    int GetPosToStrNumMode() const { return posToStrNumMode_; }
+    void SetWheelGap(int v);
+    int GetWheelGap() const { return wheelGap_; }
+
+    void SetColor(Color c);
+    Color GetColor() const { return color_; }
+    void SetFontColor(Color c);
+    Color GetFontColor() const { return fontColor_; }
+    void SetSelColor(Color c);
+    Color GetSelColor() const { return selColor_; }
+    void SetSelBkColor(Color c);
+    Color GetSelBkColor() const { return selBkColor_; }
+    void SetEOLColor(Color c);
+    Color GetEOLColor() const { return eolColor_; }
+    void SetTitleColor(Color c);
+    Color GetTitleColor() const { return titleColor_; }
+
+    void SetCompositionFont(const QFont& f) { compositionFont_ = f; }
+    QFont GetCompositionFont() const { return compositionFont_; }
+    void SetCompositionClauseFont(const QFont& f) { compositionClauseFont_ = f; }
+    QFont GetCompositionClauseFont() const { return compositionClauseFont_; }
+    void SetCompositionColor(Color c) { compositionColor_ = c; }
+    Color GetCompositionColor() const { return compositionColor_; }
+    void SetCompositionClauseColor(Color c) { compositionClauseColor_ = c; }
+    Color GetCompositionClauseColor() const { return compositionClauseColor_; }
+
+    void SetProgressBar(bool on);
+    bool GetProgressBar() const { return progressBar_; }
+    void SetProgressHeight(short v);
+    short GetProgressHeight() const { return progressHeight_; }
+    void SetProgressColor(Color c) { progressColor_ = c; }
+    Color GetProgressColor() const { return progressColor_; }
+    void SetProgressBkColor(Color c) { progressBkColor_ = c; }
+    Color GetProgressBkColor() const { return progressBkColor_; }
+
+    void SetRuby(bool on) { ruby_ = on; }
+    bool GetRuby() const { return ruby_; }
+    void SetRubyFileMode(bool on) { rubyFileMode_ = on; }
+    bool GetRubyFileMode() const { return rubyFileMode_; }
+    void SetRubyLenLimit(int v);
+    int GetRubyLenLimit() const { return rubyLenLimit_; }
+    void SetRubyMargin(int v) { rubyMargin_ = v; }
+    int GetRubyMargin() const { return rubyMargin_; }
+    void SetRubyFontHeight(int v) { rubyFontHeight_ = v; }
+    int GetRubyFontHeight() const { return rubyFontHeight_; }
+    void SetRubyColor(Color c) { rubyColor_ = c; }
+    Color GetRubyColor() const { return rubyColor_; }
+    /// A template of three bytes or fewer sets the default `<r"0>`.
+    void SetRubyDiv(std::string_view div);
+    std::string GetRubyDiv() const { return rubyDiv_; }
+
+    /// The default face and size of a new control.
+    static QFont defaultFont();
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    QSize sizeHint() const override { return {100, 150}; }
+
+Q_SIGNALS:
+    /// After every operation that changed the text.
+    void OnChange(TSEdit* sender);
+    /// When a selection is established, changed or removed.
+    void OnSelectionChange(TSEdit* sender);
+    /// After the caret moved by keyboard or mouse.
+    void OnStrNumChange(TSEdit* sender);
+    /// Asked to follow a link, with the selected text or the clause at the caret.
+    void OnLink(TSEdit* sender, const std::string& Target);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void TextReset() override;
+
+    void FontChange();
+    int areaWidth() const;
+    int areaHeight() const;
+    void relayout(bool force);
+    void afterLoad(bool repaint);
+    void updateScrollBar();
+    void ensureCaretVisible();
+    int linesPerPage() const { return GetLineNum(vertical_); }
+    int charHeight() const { return charHeight_; }
+    void updateRows(int firstLine, int lastLine);
+    void updateCaret();
+    void restartBlink();
+
+    // painting
+    enum Mode { Normal = 0, Selected = 9, TitleMode = 10, Eol = -1, EolSelected = -9 };
+    QColor background(int mode) const;
+    QColor foreground(int mode) const;
+    int drawRun(QPainter& p, std::string_view bytes, int x, int y, int mode) const;
+    void drawGlyphs(QPainter& p, std::string_view bytes, int x, int baseline,
+                    const QColor& color) const;
+    void paintLine(QPainter& p, int line, int y, bool eofHere) const;
+    void paintProgress(QPainter& p) const;
+    QRect progressRect() const;
+    void progressStep(int done, int total);
+
+    TextModel model_;
+    QFont font_;
+    QRawFont rawFont_;
+    int ascent_ = 0;
+    int charHeight_ = 16;
+
+    int firstLine_ = 0;
+    bool laidOut_ = false;
+    bool busy_ = false;
+
+    bool hasSelection_ = false;
+
+    bool readOnly_ = false;
+    bool vertical_ = false;
+    int margin_ = 10;
+    int endMargin_ = 10;
+    int lineGap_ = 20;
+    short caretWeight_ = 2;
+    bool lineSelect_ = true;
+    int tateNakaYoko_ = 2;
+    int posToStrNumMode_ = 0;
+    int wheelGap_ = 2;
+
+    Color color_ = 0xFFFFFF;
+    Color fontColor_ = 0x000000;
+    Color selColor_ = 0xC0C0C0;
+    Color selBkColor_ = 0x800000;
+    Color eolColor_ = 0xFFFF00;
+    Color titleColor_ = 0x008080;
+    QFont compositionFont_;
+    QFont compositionClauseFont_;
+    Color compositionColor_ = 0xC0C0C0;
+    Color compositionClauseColor_ = 0xFFFF00;
+    bool progressBar_ = true;
+    short progressHeight_ = 10;
+    Color progressColor_ = 0xFFFFFF;
+    Color progressBkColor_ = 0xC0C0C0;
+    bool ruby_ = false;
+    bool rubyFileMode_ = true;
+    int rubyLenLimit_ = 30;
+    int rubyMargin_ = 7;
+    int rubyFontHeight_ = 8;
+    Color rubyColor_ = 0x0000FF;
+    std::string rubyDiv_ = "<r\"0>";
+
+    // caret blinking
+    QBasicTimer blink_;
+    bool caretOn_ = false;
+
+    // progress bar of a long relayout
+    bool relayoutActive_ = false;
+    int progressDone_ = 0;
+    int progressTotal_ = 0;
+    int progressPainted_ = -1;
+    QElapsedTimer progressClock_;
+};
