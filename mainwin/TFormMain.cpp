@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
-#include <QListWidget>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -34,7 +33,20 @@ namespace {
 // Commands whose behaviour exists; every other action stays disabled until
 // the piece that does its work is there.
 const std::set<QString>& workingCommands() {
-    static const std::set<QString> names = {"New", "End", "vLbl", "vTre", "vIco"};
+    static const std::set<QString> names = {"New",
+                                            "End",
+                                            "vLbl",
+                                            "vTre",
+                                            "vIco",
+                                            "LblNew",
+                                            "Title",
+                                            "DataDelete",
+                                            "TreAdd",
+                                            "TreAddFirst",
+                                            "TreInsert",
+                                            "TreAddChild",
+                                            "TreAddChildFirst",
+                                            "TreAddFolder"};
     return names;
 }
 
@@ -82,10 +94,11 @@ TFormMain::TFormMain(const StartOptions& options, QWidget* parent)
     setActiveView(0);
 
     // 5-7. One untitled item, its journal, and its place in the three views.
-    addItemToViews(0);
+    addFirstItemToViews();
+    connectViews();
 
     // 8. Show it and start the clock.
-    ShowSelData();
+    ShowSelData(AllViews);
     m_panels[1]->setText(kTotal);
     ShowUndoRedoCount();
     m_doc.ViewsReady = true;
@@ -119,6 +132,19 @@ void TFormMain::createActions() {
     connect(action("vLbl"), &QAction::triggered, this, [this] { setActiveView(0); });
     connect(action("vTre"), &QAction::triggered, this, [this] { setActiveView(1); });
     connect(action("vIco"), &QAction::triggered, this, [this] { setActiveView(2); });
+    connect(action("LblNew"), &QAction::triggered, this, &TFormMain::LblNewExecute);
+    connect(action("Title"), &QAction::triggered, this, &TFormMain::TitleExecute);
+    connect(action("DataDelete"), &QAction::triggered, this, &TFormMain::DataDeleteExecute);
+    const std::pair<const char*, TreePlace> treeCommands[] = {
+        {"TreAdd", TreePlace::Add},
+        {"TreAddFirst", TreePlace::AddFirst},
+        {"TreInsert", TreePlace::Insert},
+        {"TreAddChild", TreePlace::AddChild},
+        {"TreAddChildFirst", TreePlace::AddChildFirst}};
+    for (const auto& [name, place] : treeCommands)
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
+                [this, place = place] { TreAddItem(place); });
+    connect(action("TreAddFolder"), &QAction::triggered, this, &TFormMain::TreAddFolderExecute);
     for (const char* name : {"vLbl", "vTre", "vIco", "HorzText", "VertText"})
         action(name)->setCheckable(true);
     action("HorzText")->setChecked(true);
@@ -129,7 +155,7 @@ QMenu* TFormMain::colorMenu(QMenu* parent, const QString& title) {
     for (int i = 0; i < kItemColorCount; ++i) {
         QAction* a = m->addAction(itemImage(i), QString::fromLatin1(colorName(i)));
         a->setData(i);
-        a->setEnabled(false); // colouring items comes with the view commands
+        connect(a, &QAction::triggered, this, [this, i] { SetSelDataColor(i); });
     }
     return m;
 }
@@ -162,7 +188,7 @@ void TFormMain::createMenus() {
     for (int t = 1; t <= 3; ++t) {
         QAction* a = thick->addAction(QStringLiteral("%1pt").arg(t));
         a->setData(t);
-        a->setEnabled(false);
+        connect(a, &QAction::triggered, this, [this, t] { SetSelDataThick(t); });
     }
     colorMenu(m_menuLabelEdit, QStringLiteral("線色(&C)"));
     m_menuLabelEdit->addSeparator();
@@ -222,73 +248,6 @@ void TFormMain::createMenus() {
     });
 }
 
-void TFormMain::createViews() {
-    m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->setChildrenCollapsible(false);
-
-    m_panelLeft = new QWidget(m_splitter);
-    m_panelLeft->setObjectName(QStringLiteral("PanelLeft"));
-    m_panelLeft->setMinimumWidth(100);
-    auto* leftLayout = new QVBoxLayout(m_panelLeft);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->setSpacing(0);
-
-    m_viewStack = new QStackedWidget(m_panelLeft);
-    auto* board = new QScrollArea(m_viewStack);
-    board->setObjectName(QStringLiteral("PanelLbl"));
-    board->setBackgroundRole(QPalette::Dark);
-    m_panelLbl = board;
-    m_treeView = new QTreeWidget(m_viewStack);
-    m_treeView->setObjectName(QStringLiteral("TreeView"));
-    m_treeView->setHeaderHidden(true);
-    m_treeView->setIndentation(19);
-    m_treeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_listView = new QListWidget(m_viewStack);
-    m_listView->setObjectName(QStringLiteral("ListView"));
-    m_listView->setViewMode(QListView::ListMode);
-    m_listView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_viewStack->addWidget(m_panelLbl);
-    m_viewStack->addWidget(m_treeView);
-    m_viewStack->addWidget(m_listView);
-    leftLayout->addWidget(m_viewStack, 1);
-
-    m_tabControl = new QTabBar(m_panelLeft);
-    m_tabControl->setObjectName(QStringLiteral("TabControl"));
-    m_tabControl->setShape(QTabBar::RoundedSouth);
-    m_tabControl->setExpanding(true);
-    m_tabControl->setUsesScrollButtons(false);
-    m_tabControl->setElideMode(Qt::ElideRight);
-    m_tabControl->addTab(QStringLiteral("ラベル"));
-    m_tabControl->addTab(QStringLiteral("ツリー"));
-    m_tabControl->addTab(QStringLiteral("アイコン"));
-    connect(m_tabControl, &QTabBar::currentChanged, this, &TFormMain::setActiveView);
-    leftLayout->addWidget(m_tabControl);
-
-    auto* text = new QFrame(m_splitter);
-    text->setObjectName(QStringLiteral("TextMain"));
-    text->setFrameShape(QFrame::StyledPanel);
-    text->setAutoFillBackground(true);
-    QPalette pal = text->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    text->setPalette(pal);
-    m_textMain = text;
-
-    m_splitter->addWidget(m_panelLeft);
-    m_splitter->addWidget(m_textMain);
-    m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({187, 413});
-    setCentralWidget(m_splitter);
-
-    m_timer = new QTimer(this);
-    m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, &TFormMain::TimerTimer);
-    m_timerAutoSave = new QTimer(this);
-    m_timerAutoSave->setInterval(60000);
-    m_timerAutoScroll = new QTimer(this);
-    m_timerAutoScroll->setInterval(1000);
-}
-
 void TFormMain::createStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
@@ -331,6 +290,11 @@ void TFormMain::markModified() {
     SetFormCaption();
 }
 
+void TFormMain::popUp(QMenu* menu, const QPoint& globalPos) {
+    updateEditMenu();
+    menu->popup(globalPos);
+}
+
 void TFormMain::ShowUndoRedoCount() {
     // The editor's journal counts; a fresh journal has none.
     const core::JournalState& j = m_doc.current().Journal;
@@ -356,38 +320,6 @@ std::array<std::uint32_t, 64> TFormMain::GetShortCuts() const {
         if (QAction* a = action(QString::fromLatin1(order[i])))
             table[i] = platform::keySequenceToShortCut(a->shortcut());
     return table;
-}
-
-void TFormMain::addItemToViews(std::size_t index) {
-    const core::Qyreth_Data& d = m_doc.Data.at(index);
-    const QString title = platform::toUnicode(d.Title);
-    int image = ColorToIndex(static_cast<std::uint32_t>(d.Color));
-    if (image < 0)
-        image = ColorToIndex(0xFF0000);
-    auto* node = new QTreeWidgetItem(m_treeView, {title});
-    node->setIcon(0, itemImage(image));
-    auto* icon = new QListWidgetItem(itemImage(image), title, m_listView);
-    Q_UNUSED(icon);
-}
-
-void TFormMain::clearViews() {
-    m_treeView->clear();
-    m_listView->clear();
-}
-
-void TFormMain::ShowSelData() {
-    const core::Qyreth_Data& d = m_doc.current();
-    const QString title = platform::toUnicode(d.Title);
-    m_panels[0]->setText(QStringLiteral("%1/%2").arg(m_doc.CurIndex + 1).arg(m_doc.DataCount()));
-    m_panels[3]->setText(title);
-    const auto nodes = m_treeView->findItems(title, Qt::MatchExactly | Qt::MatchCaseSensitive |
-                                                        Qt::MatchRecursive);
-    if (!nodes.isEmpty())
-        m_treeView->setCurrentItem(nodes.first());
-    for (int i = 0; i < m_listView->count(); ++i) {
-        QListWidgetItem* item = m_listView->item(i);
-        item->setSelected(item->text() == title);
-    }
 }
 
 int TFormMain::activeView() const {
@@ -422,10 +354,11 @@ void TFormMain::NewExecute() {
     StopAutoScroll();
     m_doc.ViewsReady = false;
     clearViews();
+    m_editorOwner.clear();
     m_doc.NewDocumentState(false);
     SetFormCaption();
-    addItemToViews(0);
-    ShowSelData();
+    addFirstItemToViews();
+    ShowSelData(AllViews);
     ShowUndoRedoCount();
     m_panels[1]->setText(kTotal);
     m_doc.ViewsReady = true;

@@ -11,15 +11,20 @@
 #include <cstdint>
 
 class QAction;
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
+class QScrollArea;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QListWidget;
+class TLabelBox;
+class TListViewEx;
+class TSEdit;
 
 namespace mainwin {
 
@@ -55,8 +60,57 @@ public:
     void SetShortCuts(const std::array<std::uint32_t, 64>& table);
     std::array<std::uint32_t, 64> GetShortCuts() const;
 
-    /// Shows the current item in the status panels and selects it in the views.
-    void ShowSelData();
+    /// Which views ShowSelData selects the current item in.
+    enum Views { AllViews = 0, TreeAndIcon = 1, BoardAndIcon = 2, BoardAndTree = 3 };
+
+    /// Stores the editor's text and position into the record it was loaded from.
+    void StoreSelData();
+
+    /// Shows the current item in the editor, the label panel and the status
+    /// bar, and selects it in the views named by views.
+    void ShowSelData(int views = AllViews);
+
+    /// Index of the item with this title; shows the lookup error and gives
+    /// -1 when there is none (the caller abandons its command).
+    int GetSelDataByTitle(const std::string& title);
+    /// The first tree node in tree order with this text, or nullptr.
+    QTreeWidgetItem* GetSelNodeByTitle_Tre(const std::string& title) const;
+    /// The icon with this caption (exact), or -1 with the lookup message.
+    int GetSelItemByTitle_Ico(const std::string& title);
+
+    /// The title box: returns the checked CP932 title, or empty when the
+    /// user gave up.
+    std::string InputTitle(bool forRename);
+    /// Checks a typed title; on a problem warns, offers a retry and returns
+    /// its result (empty when the user gave up).
+    std::string CheckTitle(bool forRename, const QString& text);
+
+    /// Creates an item after the current one's card; returns its index.
+    int CreateNewData(const std::string& title);
+    int CreateNewDataByInput();
+    /// Removes the current item; the new current index, or -1 when refused.
+    int DeleteSelData();
+    void SetSelDataColor(int colorIndex);
+    void SetSelDataThick(int thickness);
+    /// Brings the records into board order after a label moved.
+    void SortDataByLabel();
+
+    // Commands of the label, tree and icon menus.
+    void LblNewExecute();
+    void TitleExecute();
+    void DataDeleteExecute();
+    /// The five tree commands that create an item, by where the node goes.
+    enum class TreePlace { Add, AddFirst, Insert, AddChild, AddChildFirst };
+    void TreAddItem(TreePlace place);
+    void TreAddFolderExecute();
+
+    /// The tree node image index of a node (16 for folders).
+    static int nodeImage(const QTreeWidgetItem* node);
+
+    TSEdit* editor() const { return m_textMain; }
+    TLabelBox* labelBox() const { return m_labelBox; }
+    QTreeWidget* treeView() const { return m_treeView; }
+    TListViewEx* listView() const { return m_listView; }
 
     /// Text of a status panel (0 to 6).
     QString panelText(int index) const;
@@ -82,8 +136,25 @@ private:
     void createViews();
     void createStatusBar();
     QMenu* colorMenu(QMenu* parent, const QString& title);
-    void addItemToViews(std::size_t index);
+    QWidget* createLabelPanel(QWidget* parent);
+    void connectViews();
+    void addFirstItemToViews();
     void clearViews();
+    QTreeWidgetItem* newNode(const std::string& text, int image);
+    void placeNode(QTreeWidgetItem* node, QTreeWidgetItem* target, TreePlace place);
+    void DeleteSelNode();
+    void DeleteChildren(bool deleteMode, QTreeWidgetItem* node);
+    int branchItemCount(QTreeWidgetItem* node) const;
+    void selectNode(QTreeWidgetItem* node);
+    void showLabelPanel();
+    QString countText(std::int32_t lineCount) const;
+    void LabelBoxMouseDown(Qt::MouseButton button, int x, int y);
+    void LabelBoxMouseUp(Qt::MouseButton button);
+    void LabelBoxKeyDown(int key);
+    void TreeViewChange(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void ListViewMouseDown(Qt::MouseButton button, int x, int y);
+    void TextMainChange();
+    void popUp(QMenu* menu, const QPoint& globalPos);
     void TimerTimer();
     bool FormCloseQuery();
     void cleanUpWorkingFiles();
@@ -101,13 +172,24 @@ private:
     QStackedWidget* m_viewStack = nullptr;
     QTabBar* m_tabControl = nullptr;
     QWidget* m_panelLbl = nullptr;
+    QScrollArea* m_scrollBox = nullptr;
+    TLabelBox* m_labelBox = nullptr;
+    QComboBox* m_comboBoxLThick = nullptr;
+    std::array<QLineEdit*, 4> m_memos{}; // X, Y, H, W
     QTreeWidget* m_treeView = nullptr;
-    QListWidget* m_listView = nullptr;
-    QWidget* m_textMain = nullptr;
+    TListViewEx* m_listView = nullptr;
+    TSEdit* m_textMain = nullptr;
+    /// The journal file of the record the editor holds: that record, and
+    /// no other, receives the editor's state when it is stored.
+    QString m_editorOwner;
     QTimer* m_timer = nullptr;
     QTimer* m_timerAutoSave = nullptr;
     QTimer* m_timerAutoScroll = nullptr;
     bool m_tempDelete = true;
+    // Settings that the views use (their stored values come with the settings file).
+    bool m_canNoTitleData = false;
+    bool m_flagCountDefault = true;
+    int m_definablePageLines = 17;
     bool m_closed = false;
 };
 

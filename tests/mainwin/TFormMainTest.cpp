@@ -5,11 +5,11 @@
 #include "platform/Cp932.h"
 #include "platform/ShortCut.h"
 
+#include "controls/ListViewEx.h"
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -60,11 +60,11 @@ private Q_SLOTS:
                  form.document().workDir() + "QyrethUR1212210509x0.tmp");
 
         auto* tree = form.findChild<QTreeWidget*>("TreeView");
-        auto* icons = form.findChild<QListWidget*>("ListView");
+        auto* icons = form.listView();
         QCOMPARE(tree->topLevelItemCount(), 1);
         QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("無題"));
-        QCOMPARE(icons->count(), 1);
-        QCOMPARE(icons->item(0)->text(), QStringLiteral("無題"));
+        QCOMPARE(icons->GetCount(), 1);
+        QCOMPARE(icons->GetCaption(0), std::string("\x96\xB3\x91\xE8"));
 
         form.markModified();
         QCOMPARE(form.windowTitle(), QStringLiteral("Qyreth-NoFileName（更新）"));
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(form.windowTitle(), QStringLiteral("Qyreth-NoFileName"));
         QCOMPARE(form.panelText(0), QStringLiteral("1/1"));
         QCOMPARE(form.findChild<QTreeWidget*>("TreeView")->topLevelItemCount(), 1);
-        QCOMPARE(form.findChild<QListWidget*>("ListView")->count(), 1);
+        QCOMPARE(form.listView()->GetCount(), 1);
     }
 
     void closingRemovesJournalsAndTheHandOffFolder() {
