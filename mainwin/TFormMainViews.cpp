@@ -10,6 +10,7 @@
 #include "platform/Messages.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -93,6 +94,7 @@ QWidget* TFormMain::createLabelPanel(QWidget* parent) {
     m_labelBox->setObjectName(QStringLiteral("LabelBox"));
     m_scrollBox->setWidget(m_labelBox);
     m_scrollBox->setWidgetResizable(false);
+    m_scrollBox->viewport()->installEventFilter(this);
     layout->addWidget(m_scrollBox, 1);
     return panel;
 }
@@ -157,6 +159,17 @@ void TFormMain::createViews() {
     m_timerAutoSave->setInterval(60000);
     m_timerAutoScroll = new QTimer(this);
     m_timerAutoScroll->setInterval(1000);
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+    // The board fills the visible part of its scroll box at least, and
+    // grows beyond it as its labels need.
+    if (m_scrollBox && watched == m_scrollBox->viewport() && event->type() == QEvent::Resize) {
+        const QSize size = m_scrollBox->viewport()->size();
+        m_labelBox->SetMinWidth(size.width());
+        m_labelBox->SetMinHeight(size.height());
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFormMain::connectViews() {

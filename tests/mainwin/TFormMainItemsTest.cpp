@@ -135,6 +135,19 @@ private Q_SLOTS:
         QCOMPARE(form().panelText(3), QStringLiteral("第二章"));
         QCOMPARE(treeLines(), (QStringList{"無題", "第一章", "第二章"}));
         verifyInStep();
+        // Set QYRETH_SCREENSHOTS to a folder to look at the window.
+        const QString shots = qEnvironmentVariable("QYRETH_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            form().resize(900, 600);
+            form().show();
+            form().editor()->SetText(
+                sjis("　吾輩は猫である。名前はまだ無い。\r\n　どこで生れたかとんと見当がつかぬ。"));
+            for (int tab : {0, 1, 2}) {
+                form().setActiveView(tab);
+                QTest::qWait(50);
+                form().grab().save(shots + QStringLiteral("/items-view%1.png").arg(tab));
+            }
+        }
     }
 
     void refusedTitlesCreateNothing() {
