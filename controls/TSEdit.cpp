@@ -168,6 +168,21 @@ void TSEdit::Refresh() {
     viewport()->update();
 }
 
+void TSEdit::SetParagraphText(int paragraph, std::string text) {
+    const int before = model_.LineCountOf(paragraph);
+    const int caretBefore = model_.GetLineIndex();
+    model_.SetParagraphText(paragraph, std::move(text));
+    const int first = model_.FirstLineOf(paragraph);
+    const int after = model_.LineCountOf(paragraph);
+    if (after != before) {
+        updateScrollBar();
+        updateRows(first, firstLine_ + linesPerPage() + 2);
+    } else {
+        updateRows(first, first + after - 1);
+    }
+    updateRows(caretBefore, caretBefore);
+}
+
 // --- the whole text -------------------------------------------------------------------
 
 void TSEdit::TextReset() {

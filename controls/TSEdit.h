@@ -58,6 +58,12 @@ public:
     bool GetFlagTitle(int paragraph) const { return model_.GetFlagTitle(paragraph); }
     /// Repaints everything after the model was changed directly.
     void Refresh();
+    /// Replaces one paragraph's text, rebreaks only that paragraph and
+    /// repaints only the rows that changed (all rows below it when its line
+    /// count changed). The building block of typing.
+    void SetParagraphText(int paragraph, std::string text);
+    PListView GetPList() const { return model_.GetPList(); }
+    LinesView GetLines() const { return model_.GetLines(); }
 
     // --- positions ------------------------------------------------------------------
     StrNum GetParagraphStrNum() const { return model_.GetParagraphStrNum(); }

@@ -52,6 +52,9 @@ public:
     virtual void TextReset() {}
 };
 
+class PListView;
+class LinesView;
+
 class TextModel {
 public:
     /// The default kinsoku sets: "、。」" may not begin a line, "「｛（" may not end one.
@@ -118,6 +121,10 @@ public:
     void SetParagraphText(int p, std::string text);
     void InsertParagraphs(int p, const std::vector<ParagraphEntry>& list);
     void RemoveParagraphs(int p, int count);
+
+    /// Read-only views of the paragraph list and the display-line list.
+    PListView GetPList() const;
+    LinesView GetLines() const;
 
     // --- paragraphs (`PList`) -----------------------------------------------
     int ParagraphCount() const { return static_cast<int>(paras_.size()); }
@@ -200,3 +207,34 @@ private:
     StrNum caretPar_, caretLine_, anchorPar_, anchorLine_;
     TextModelObserver* observer_ = nullptr;
 };
+
+/// The paragraph list as callers read it (counting, searching, printing).
+class PListView {
+public:
+    explicit PListView(const TextModel& model) : model_(&model) {}
+    int Count() const { return model_->ParagraphCount(); }
+    const std::string& operator[](int p) const { return model_->Paragraph(p); }
+    /// The paragraph's object slot: true for a title paragraph.
+    bool Title(int p) const { return model_->GetFlagTitle(p); }
+
+private:
+    const TextModel* model_;
+};
+
+/// The display-line list; each entry knows whether it ends its paragraph.
+class LinesView {
+public:
+    explicit LinesView(const TextModel& model) : model_(&model) {}
+    int Count() const { return model_->LineCount(); }
+    DisplayLine operator[](int i) const { return model_->Line(i); }
+
+private:
+    const TextModel* model_;
+};
+
+inline PListView TextModel::GetPList() const {
+    return PListView(*this);
+}
+inline LinesView TextModel::GetLines() const {
+    return LinesView(*this);
+}

@@ -252,6 +252,8 @@ TEST_F(TextModelTest, TitleParagraphsCarryAFlagNotBytes) {
     EXPECT_EQ(u8(l.Text), "る段落で");
     EXPECT_EQ(l.Start, 8);
     EXPECT_EQ(m.GetText(), sj("題名のある段落です\r\n本文\r\n"));
+    EXPECT_TRUE(m.GetPList().Title(0));
+    EXPECT_EQ(u8(m.GetLines()[1].Text), "る段落で");
     EXPECT_EQ(m.GetParagraphStrNum(), (StrNum{0, 0}));
     // The flag moves with its paragraph.
     m.InsertParagraph(sj("先頭"));
