@@ -1,0 +1,166 @@
+#include "core/Parking.h"
+
+#include "core/FileSet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace core;
+
+namespace {
+
+const QDateTime kStart(QDate(2026, 3, 7), QTime(9, 5, 4));
+
+std::string readBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    const QByteArray b = f.readAll();
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+void writeBytes(const QString& path, std::string_view bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+/// A saved document with the items A, B and X.
+class ParkingTest : public ::testing::Test {
+protected:
+    QTemporaryDir work, docs;
+    DocumentState doc{work.path(), kStart, 30};
+    QString folder;
+
+    void SetUp() override {
+        doc.Data[0].Title = "A";
+        doc.Data[0].Text = "saved A\r\n";
+        doc.Data.push_back(doc.newItem("B"));
+        doc.Data[1].Text = "saved B\r\n";
+        doc.Data.push_back(doc.newItem("X"));
+        doc.Data[2].Text = "saved X\r\n";
+        ASSERT_TRUE(
+            SaveDataAs(docs.filePath("Doc"), doc, DocSettings{}, flatOutline({"A", "B", "X"})).ok);
+        folder = docs.filePath("Doc");
+    }
+
+    void deleteItem(const std::string& title) {
+        const int i = doc.indexOfTitle(title);
+        ASSERT_GE(i, 0);
+        ASSERT_TRUE(MoveToTempDir(doc, static_cast<std::size_t>(i)).ok);
+        doc.Data.erase(doc.Data.begin() + i);
+    }
+    void renameItem(const std::string& from, const std::string& to) {
+        const int i = doc.indexOfTitle(from);
+        ASSERT_GE(i, 0);
+        ASSERT_TRUE(MoveToTempDir(doc, static_cast<std::size_t>(i)).ok);
+        doc.Data[static_cast<std::size_t>(i)].Title = to;
+    }
+};
+
+} // namespace
+
+TEST_F(ParkingTest, ParksTheSavedFilesNotTheEditedText) {
+    ASSERT_TRUE(QDir(folder + "/Temp").removeRecursively()); // made again when missing
+    writeBytes(folder + "/A.rby", std::string("\0\0\0\0", 4));
+    doc.Data[0].Text = "unsaved edits\r\n";
+    ParkResult r = MoveToTempDir(doc, 0);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.parked);
+    EXPECT_FALSE(QFile::exists(folder + "/A.txt"));
+    EXPECT_FALSE(QFile::exists(folder + "/A.rby"));
+    EXPECT_EQ(readBytes(folder + "/Temp/A.txt"), "saved A\r\n");
+    EXPECT_EQ(readBytes(folder + "/Temp/A.rby"), std::string("\0\0\0\0", 4));
+
+    // Parking again under the same title, now without a side file: the old
+    // side file would belong to another text and goes.
+    writeBytes(folder + "/A.txt", "newer save\r\n");
+    ASSERT_TRUE(MoveToTempDir(doc, 0).parked);
+    EXPECT_EQ(readBytes(folder + "/Temp/A.txt"), "newer save\r\n");
+    EXPECT_FALSE(QFile::exists(folder + "/Temp/A.rby"));
+
+    // No saved file under this title: nothing to park.
+    EXPECT_FALSE(MoveToTempDir(doc, 0).parked);
+}
+
+TEST_F(ParkingTest, AnUntitledDocumentNeverTouchesTheLastOpenedFolder) {
+    DocumentState fresh(work.path(), kStart, 30);
+    fresh.CurDirectory = folder + "/"; // left over from the document opened before
+    fresh.Data[0].Title = "A";
+    const ParkResult r = MoveToTempDir(fresh, 0);
+    EXPECT_TRUE(r.ok);
+    EXPECT_FALSE(r.parked);
+    EXPECT_EQ(readBytes(folder + "/A.txt"), "saved A\r\n");
+    EXPECT_FALSE(PlanDiscard(fresh).savedFileRead);
+    EXPECT_TRUE(PlanDiscard(fresh).report.isEmpty());
+}
+
+TEST_F(ParkingTest, ParkingFailsWhenTempCannotBeMade) {
+    ASSERT_TRUE(QDir(folder + "/Temp").removeRecursively());
+    writeBytes(folder + "/Temp", "a file where the folder should be");
+    const ParkResult r = MoveToTempDir(doc, 0);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("エラー：MoveToTempDir\r\nファイルを削除できません"));
+    EXPECT_EQ(readBytes(folder + "/A.txt"), "saved A\r\n");
+}
+
+TEST_F(ParkingTest, DiscardReportsAndRestoresDeletedAndRenamedItems) {
+    doc.Data[2].Text = "edited X\r\n"; // a text edit alone is not reported
+    EXPECT_TRUE(PlanDiscard(doc).report.isEmpty());
+
+    deleteItem("A");
+    renameItem("B", "C");
+    DiscardPlan plan = PlanDiscard(doc);
+    EXPECT_TRUE(plan.savedFileRead);
+    EXPECT_EQ(plan.report, QStringLiteral("破棄します：新規作成もしくは変更されたタイトル\r\n"
+                                          "\r\n→『C』"
+                                          "\r\n\r\n"
+                                          "復帰します：削除もしくはタイトルを変更されたデータ\r\n"
+                                          "\r\n→『A』\r\n→『B』"));
+    EXPECT_EQ(plan.restore, (std::vector<std::string>{"A", "B"}));
+
+    RestoreResult r = RestoreParked(doc, plan.restore);
+    EXPECT_EQ(r.restored, (QStringList{"A.txt", "B.txt"}));
+    EXPECT_TRUE(r.failed.isEmpty());
+    EXPECT_EQ(readBytes(folder + "/A.txt"), "saved A\r\n");
+    EXPECT_EQ(readBytes(folder + "/B.txt"), "saved B\r\n");
+    EXPECT_EQ(readBytes(folder + "/X.txt"), "saved X\r\n");
+}
+
+TEST_F(ParkingTest, ATitleDeletedAndCreatedAgainIsRestoredToo) {
+    deleteItem("A");
+    doc.Data.push_back(doc.newItem("A"));
+    doc.Data.back().Text = "a new A, never saved\r\n";
+    DiscardPlan plan = PlanDiscard(doc);
+    EXPECT_EQ(plan.restore, (std::vector<std::string>{"A"}));
+    EXPECT_EQ(plan.report, QStringLiteral("破棄します：新規作成もしくは変更されたタイトル\r\n"
+                                          "\r\n→→ありません."
+                                          "\r\n\r\n"
+                                          "復帰します：削除もしくはタイトルを変更されたデータ\r\n"
+                                          "\r\n→『A』"));
+    RestoreParked(doc, plan.restore);
+    EXPECT_EQ(readBytes(folder + "/A.txt"), "saved A\r\n");
+}
+
+TEST_F(ParkingTest, RestoreNeverReplacesAFileThatIsThere) {
+    deleteItem("A");
+    writeBytes(folder + "/A.txt", "put there meanwhile\r\n");
+    RestoreResult r = RestoreParked(doc, {"A"});
+    EXPECT_EQ(r.failed, QStringList{"A.txt"});
+    EXPECT_EQ(readBytes(folder + "/A.txt"), "put there meanwhile\r\n");
+    EXPECT_EQ(readBytes(folder + "/Temp/A.txt"), "saved A\r\n");
+}
+
+TEST(DeleteAllFilesTest, DeletesPlainFilesButNotSubfolders) {
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("a"), "1");
+    writeBytes(dir.filePath(".hidden"), "2");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("sub")));
+    writeBytes(dir.filePath("sub/keep"), "3");
+    EXPECT_TRUE(DeleteAllFiles(dir.path()));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"sub"});
+    EXPECT_TRUE(QFile::exists(dir.filePath("sub/keep")));
+}
