@@ -703,14 +703,19 @@ QRect TSEdit::progressRect() const {
     return {0, h - progressHeight_, viewport()->width(), progressHeight_};
 }
 
+QRect TSEdit::ProgressBarRect(const QSize& client, int progressHeight, int step, int maximum) {
+    if (maximum <= 0)
+        return {};
+    const int w = static_cast<int>(static_cast<long long>(client.width()) *
+                                   std::clamp(step, 0, maximum) / maximum);
+    return {0, client.height() - progressHeight + 3, w, progressHeight - 6};
+}
+
 void TSEdit::paintProgress(QPainter& p) const {
     if (!progressBar_ || progressTotal_ <= 0)
         return;
-    const QRect strip = progressRect();
-    p.fillRect(strip, platform::toQColor(progressBkColor_));
-    const int w =
-        static_cast<int>(static_cast<long long>(strip.width()) * progressDone_ / progressTotal_);
-    p.fillRect(QRect(0, strip.top() + 3, w, progressHeight_ - 6),
+    p.fillRect(progressRect(), platform::toQColor(progressBkColor_));
+    p.fillRect(ProgressBarRect(viewport()->size(), progressHeight_, progressDone_, progressTotal_),
                platform::toQColor(progressColor_));
 }
 

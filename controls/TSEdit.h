@@ -180,6 +180,11 @@ public:
     void SetRubyDiv(std::string_view div);
     std::string GetRubyDiv() const { return rubyDiv_; }
 
+    /// The filled part of the progress bar: along the bottom edge of the
+    /// client area, inset 3 pixels at top and bottom of the strip, as wide
+    /// as step / maximum of the client width.
+    static QRect ProgressBarRect(const QSize& client, int progressHeight, int step, int maximum);
+
     /// The default face and size of a new control.
     static QFont defaultFont();
 

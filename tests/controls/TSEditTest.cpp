@@ -46,6 +46,7 @@ private Q_SLOTS:
     void scrollBarFollowsTheText();
     void paintsTitleEofAndSelection();
     void caretIsDrawnAndReported();
+    void progressBarGeometry();
 };
 
 void TSEditTest::defaults() {
@@ -263,6 +264,15 @@ void TSEditTest::caretIsDrawnAndReported() {
     e.clearFocus();
     img = e.grab().toImage();
     QCOMPARE(img.pixelColor(caret.left(), caret.center().y()), kWhite);
+}
+
+void TSEditTest::progressBarGeometry() {
+    // A strip of ProgressHeight along the bottom; the bar inside it is
+    // inset 3 pixels at top and bottom.
+    QCOMPARE(TSEdit::ProgressBarRect(QSize(200, 100), 10, 1, 4), QRect(0, 93, 50, 4));
+    QCOMPARE(TSEdit::ProgressBarRect(QSize(200, 100), 10, 4, 4), QRect(0, 93, 200, 4));
+    QCOMPARE(TSEdit::ProgressBarRect(QSize(200, 100), 7, 0, 4).height(), 1);
+    QVERIFY(TSEdit::ProgressBarRect(QSize(200, 100), 10, 1, 0).isNull());
 }
 
 QTEST_MAIN(TSEditTest)
