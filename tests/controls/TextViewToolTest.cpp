@@ -1,0 +1,111 @@
+// qy-textview's interface, as scripts use it: the printed display lines,
+// the kinsoku options, the picture and the failure on a missing file.
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TextViewToolTest : public QObject {
+    Q_OBJECT
+
+    struct Run {
+        int exitCode = -1;
+        QString out, err;
+    };
+
+    static Run run(const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral(QY_TEXTVIEW), args);
+        p.waitForFinished(60000);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    // The file's paragraphs, decoded.
+    static QStringList paragraphs(const QString& path) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bytes = f.readAll();
+        QProcess iconv; // decode through the system, independent of the control
+        iconv.start(QStringLiteral("iconv"), {"-f", "CP932", "-t", "UTF-8"});
+        iconv.write(bytes);
+        iconv.closeWriteChannel();
+        iconv.waitForFinished();
+        QStringList list = QString::fromUtf8(iconv.readAllStandardOutput()).split("\r\n");
+        list.removeLast(); // after the final line end
+        return list;
+    }
+
+    // Width in half-width cells: the IPA faces are fixed-pitch.
+    static int cells(const QString& s) {
+        int n = 0;
+        for (QChar c : s)
+            n += (c.unicode() < 0x100 || (c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F)) ? 1 : 2;
+        return n;
+    }
+
+private Q_SLOTS:
+    void printsKinsokuLinesOfTheFile();
+    void emptySetsNeverHang();
+    void writesAPictureQuietly();
+    void missingFileFails();
+
+private:
+    const QString corpusFile = QStringLiteral(QYRETH_CORPUS_DIR "/akutagawa_rashomon.txt");
+};
+
+void TextViewToolTest::printsKinsokuLinesOfTheFile() {
+    const Run r = run({"--chars", "20", corpusFile});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList expected = paragraphs(corpusFile);
+    QStringList joined(expected.size());
+    int lineIndex = 0, hung = 0;
+    for (const QString& row : r.out.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList f = row.split('\t');
+        QCOMPARE(f.size(), 3);
+        QCOMPARE(f[1].toInt(), lineIndex++);
+        const int p = f[0].toInt();
+        QVERIFY(p >= 0 && p < expected.size());
+        joined[p] += f[2];
+        // Twenty full-width cells, or one more for a hanging "、。」".
+        if (cells(f[2]) > 40) {
+            QVERIFY(cells(f[2].chopped(1)) <= 40);
+            QVERIFY(QStringLiteral("、。」").contains(f[2].back()));
+            ++hung;
+        }
+        QVERIFY(!f[2].endsWith(QStringLiteral("「")) || f[2].size() == 1);
+    }
+    QCOMPARE(joined, expected);
+    QVERIFY(hung > 0);
+}
+
+void TextViewToolTest::emptySetsNeverHang() {
+    const Run r = run({"--chars", "20", "--top", "", "--bottom", "", corpusFile});
+    QCOMPARE(r.exitCode, 0);
+    for (const QString& row : r.out.split('\n', Qt::SkipEmptyParts))
+        QVERIFY(cells(row.section('\t', 2)) <= 40);
+}
+
+void TextViewToolTest::writesAPictureQuietly() {
+    QTemporaryDir dir;
+    const QString png = dir.filePath("out.png");
+    const Run r = run({"--quiet", "--chars", "20", "--png", png, corpusFile});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.isEmpty());
+    const QImage img(png);
+    QVERIFY(!img.isNull());
+    QVERIFY(img.width() > 20 * 16);
+}
+
+void TextViewToolTest::missingFileFails() {
+    const Run r = run({QDir::temp().filePath("no-such-file-here.txt")});
+    QVERIFY(r.exitCode != 0);
+    QVERIFY(!r.err.isEmpty());
+    QVERIFY(r.out.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TextViewToolTest)
+#include "TextViewToolTest.moc"
