@@ -135,16 +135,18 @@ void TFormMain::createActions() {
     connect(action("LblNew"), &QAction::triggered, this, &TFormMain::LblNewExecute);
     connect(action("Title"), &QAction::triggered, this, &TFormMain::TitleExecute);
     connect(action("DataDelete"), &QAction::triggered, this, &TFormMain::DataDeleteExecute);
-    const std::pair<const char*, TreePlace> treeCommands[] = {
-        {"TreAdd", TreePlace::Add},
-        {"TreAddFirst", TreePlace::AddFirst},
-        {"TreInsert", TreePlace::Insert},
-        {"TreAddChild", TreePlace::AddChild},
-        {"TreAddChildFirst", TreePlace::AddChildFirst}};
+    const std::pair<const char*, AttachMode> treeCommands[] = {
+        {"TreAdd", AttachMode::Add},
+        {"TreAddFirst", AttachMode::AddFirst},
+        {"TreInsert", AttachMode::Insert},
+        {"TreAddChild", AttachMode::AddChild},
+        {"TreAddChildFirst", AttachMode::AddChildFirst}};
     for (const auto& [name, place] : treeCommands)
         connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
                 [this, place = place] { TreAddItem(place); });
     connect(action("TreAddFolder"), &QAction::triggered, this, &TFormMain::TreAddFolderExecute);
+    connect(action("MoveNext"), &QAction::triggered, this, &TFormMain::MoveNextExecute);
+    connect(action("MovePrev"), &QAction::triggered, this, &TFormMain::MovePrevExecute);
     for (const char* name : {"vLbl", "vTre", "vIco", "HorzText", "VertText"})
         action(name)->setCheckable(true);
     action("HorzText")->setChecked(true);

@@ -3,6 +3,7 @@
 // editor, the command table with its menus, the status bar and the timers.
 
 #include "core/DocumentState.h"
+#include "mainwin/OutlineTree.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -99,17 +100,20 @@ public:
     void LblNewExecute();
     void TitleExecute();
     void DataDeleteExecute();
-    /// The five tree commands that create an item, by where the node goes.
-    enum class TreePlace { Add, AddFirst, Insert, AddChild, AddChildFirst };
-    void TreAddItem(TreePlace place);
+    /// The five tree commands that create an item, by where the node goes
+    /// relative to the selected node.
+    void TreAddItem(AttachMode place);
     void TreAddFolderExecute();
+    void MoveNextExecute();
+    void MovePrevExecute();
+    void TreeViewDragDrop(QTreeWidgetItem* node, QTreeWidgetItem* destination, AttachMode mode);
 
     /// The tree node image index of a node (16 for folders).
     static int nodeImage(const QTreeWidgetItem* node);
 
     TSEdit* editor() const { return m_textMain; }
     TLabelBox* labelBox() const { return m_labelBox; }
-    QTreeWidget* treeView() const { return m_treeView; }
+    OutlineTree* treeView() const { return m_treeView; }
     TListViewEx* listView() const { return m_listView; }
 
     /// Text of a status panel (0 to 6).
@@ -142,7 +146,6 @@ private:
     void addFirstItemToViews();
     void clearViews();
     QTreeWidgetItem* newNode(const std::string& text, int image);
-    void placeNode(QTreeWidgetItem* node, QTreeWidgetItem* target, TreePlace place);
     void DeleteSelNode();
     void DeleteChildren(bool deleteMode, QTreeWidgetItem* node);
     int branchItemCount(QTreeWidgetItem* node) const;
@@ -177,7 +180,7 @@ private:
     TLabelBox* m_labelBox = nullptr;
     QComboBox* m_comboBoxLThick = nullptr;
     std::array<QLineEdit*, 4> m_memos{}; // X, Y, H, W
-    QTreeWidget* m_treeView = nullptr;
+    OutlineTree* m_treeView = nullptr;
     TListViewEx* m_listView = nullptr;
     TSEdit* m_textMain = nullptr;
     /// The journal file of the record the editor holds: that record, and

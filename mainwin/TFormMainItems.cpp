@@ -90,41 +90,6 @@ int TFormMain::CreateNewDataByInput() {
     return title.empty() ? -1 : CreateNewData(title);
 }
 
-void TFormMain::placeNode(QTreeWidgetItem* node, QTreeWidgetItem* target, TreePlace place) {
-    if (!target) {
-        m_treeView->addTopLevelItem(node);
-        return;
-    }
-    QTreeWidgetItem* parent = target->parent();
-    auto insertAt = [&](int index) {
-        if (parent)
-            parent->insertChild(index, node);
-        else
-            m_treeView->insertTopLevelItem(index, node);
-    };
-    const int count = parent ? parent->childCount() : m_treeView->topLevelItemCount();
-    const int at = parent ? parent->indexOfChild(target) : m_treeView->indexOfTopLevelItem(target);
-    switch (place) {
-    case TreePlace::Add:
-        insertAt(count);
-        break;
-    case TreePlace::AddFirst:
-        insertAt(0);
-        break;
-    case TreePlace::Insert:
-        insertAt(at);
-        break;
-    case TreePlace::AddChild:
-        target->addChild(node);
-        target->setExpanded(true);
-        break;
-    case TreePlace::AddChildFirst:
-        target->insertChild(0, node);
-        target->setExpanded(true);
-        break;
-    }
-}
-
 void TFormMain::LblNewExecute() {
     StopAutoScroll();
     const int index = CreateNewDataByInput();
@@ -134,13 +99,13 @@ void TFormMain::LblNewExecute() {
     }
     const core::Qyreth_Data& d = m_doc.current();
     m_doc.ViewsReady = false;
-    placeNode(newNode(d.Title, std::max(0, ColorToIndex(d.Color))), m_treeView->currentItem(),
-              TreePlace::Add);
+    m_treeView->moveNode(newNode(d.Title, std::max(0, ColorToIndex(d.Color))),
+                         m_treeView->currentItem(), AttachMode::Add);
     ShowSelData(AllViews);
     markModified();
 }
 
-void TFormMain::TreAddItem(TreePlace place) {
+void TFormMain::TreAddItem(AttachMode place) {
     StopAutoScroll();
     QTreeWidgetItem* target = m_treeView->currentItem();
     const int index = CreateNewDataByInput();
@@ -150,7 +115,7 @@ void TFormMain::TreAddItem(TreePlace place) {
     }
     const core::Qyreth_Data& d = m_doc.current();
     m_doc.ViewsReady = false;
-    placeNode(newNode(d.Title, std::max(0, ColorToIndex(d.Color))), target, place);
+    m_treeView->moveNode(newNode(d.Title, std::max(0, ColorToIndex(d.Color))), target, place);
     ShowSelData(AllViews);
     markModified();
 }
@@ -163,7 +128,7 @@ void TFormMain::TreAddFolderExecute() {
         return;
     }
     m_doc.ViewsReady = false;
-    placeNode(newNode(name, kFolderImage), m_treeView->currentItem(), TreePlace::Add);
+    m_treeView->moveNode(newNode(name, kFolderImage), m_treeView->currentItem(), AttachMode::Add);
     m_doc.ViewsReady = true;
     markModified();
 }
@@ -350,6 +315,39 @@ void TFormMain::DataDeleteExecute() {
     DeleteSelNode();
     ShowSelData(AllViews);
     markModified();
+}
+
+} // namespace mainwin
+
+namespace mainwin {
+
+void TFormMain::MoveNextExecute() {
+    StopAutoScroll();
+    QTreeWidgetItem* node = m_treeView->currentItem();
+    m_doc.ViewsReady = false;
+    const bool moved = m_treeView->moveNext(node);
+    m_doc.ViewsReady = true;
+    if (moved)
+        markModified();
+}
+
+void TFormMain::MovePrevExecute() {
+    StopAutoScroll();
+    QTreeWidgetItem* node = m_treeView->currentItem();
+    m_doc.ViewsReady = false;
+    const bool moved = m_treeView->movePrev(node);
+    m_doc.ViewsReady = true;
+    if (moved)
+        markModified();
+}
+
+void TFormMain::TreeViewDragDrop(QTreeWidgetItem* node, QTreeWidgetItem* destination,
+                                 AttachMode mode) {
+    m_doc.ViewsReady = false;
+    const bool moved = m_treeView->moveNode(node, destination, mode);
+    m_doc.ViewsReady = true;
+    if (moved)
+        markModified();
 }
 
 } // namespace mainwin

@@ -112,7 +112,7 @@ void TFormMain::createViews() {
 
     m_viewStack = new QStackedWidget(m_panelLeft);
     m_panelLbl = createLabelPanel(m_viewStack);
-    m_treeView = new QTreeWidget(m_viewStack);
+    m_treeView = new OutlineTree(m_viewStack);
     m_treeView->setObjectName(QStringLiteral("TreeView"));
     m_treeView->setHeaderHidden(true);
     m_treeView->setIndentation(19);
@@ -182,6 +182,7 @@ void TFormMain::connectViews() {
     connect(m_labelBox, &TLabelBox::OnKeyDown, this,
             [this](int key, Qt::KeyboardModifiers) { LabelBoxKeyDown(key); });
     connect(m_treeView, &QTreeWidget::currentItemChanged, this, &TFormMain::TreeViewChange);
+    connect(m_treeView, &OutlineTree::nodeDropped, this, &TFormMain::TreeViewDragDrop);
     connect(m_treeView, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         popUp(m_menuTreeEdit, m_treeView->viewport()->mapToGlobal(p));
     });

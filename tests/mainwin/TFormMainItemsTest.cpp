@@ -212,10 +212,10 @@ private Q_SLOTS:
     void deletingANodeKeepsItsChildrenInItsPlace() {
         newItem("A");
         m_titles = {"B"};
-        form().TreAddItem(TFormMain::TreePlace::AddChild);
+        form().TreAddItem(AttachMode::AddChild);
         selectNode("A");
         m_titles = {"C"};
-        form().TreAddItem(TFormMain::TreePlace::AddChild);
+        form().TreAddItem(AttachMode::AddChild);
         selectNode("A");
         newItem("D");
         QCOMPARE(treeLines(), (QStringList{"無題", "A", "\tB", "\tC", "D"}));
@@ -233,11 +233,11 @@ private Q_SLOTS:
         form().TreAddFolderExecute();
         selectNode("A");
         m_titles = {"B"};
-        form().TreAddItem(TFormMain::TreePlace::AddChild);
+        form().TreAddItem(AttachMode::AddChild);
         QTreeWidgetItem* folder = form().GetSelNodeByTitle_Tre("F");
         tree()->setCurrentItem(folder);
         m_titles = {"E"};
-        form().TreAddItem(TFormMain::TreePlace::AddChild);
+        form().TreAddItem(AttachMode::AddChild);
         // Put the folder under A: A { B, F { E } }.
         QTreeWidgetItem* a = form().GetSelNodeByTitle_Tre("A");
         a->addChild(tree()->takeTopLevelItem(tree()->indexOfTopLevelItem(folder)));

@@ -1,0 +1,181 @@
+#include "OutlineTree.h"
+
+#include <QDropEvent>
+
+namespace mainwin {
+
+OutlineTree::OutlineTree(QWidget* parent) : QTreeWidget(parent) {
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDefaultDropAction(Qt::MoveAction);
+}
+
+int OutlineTree::indexIn(const QTreeWidgetItem* node) const {
+    QTreeWidgetItem* n = const_cast<QTreeWidgetItem*>(node);
+    return node->parent() ? node->parent()->indexOfChild(n) : indexOfTopLevelItem(n);
+}
+
+QTreeWidgetItem* OutlineTree::sibling(const QTreeWidgetItem* node, int offset) const {
+    const int i = indexIn(node) + offset;
+    const QTreeWidgetItem* parent = node->parent();
+    const int count = parent ? parent->childCount() : topLevelItemCount();
+    if (i < 0 || i >= count)
+        return nullptr;
+    return parent ? parent->child(i) : topLevelItem(i);
+}
+
+void OutlineTree::insertInto(QTreeWidgetItem* parent, int index, QTreeWidgetItem* node) {
+    if (parent)
+        parent->insertChild(index, node);
+    else
+        insertTopLevelItem(index, node);
+}
+
+QTreeWidgetItem* OutlineTree::nextInTree(const QTreeWidgetItem* node) {
+    if (!node)
+        return nullptr;
+    if (node->childCount() > 0)
+        return node->child(0);
+    for (const QTreeWidgetItem* n = node; n; n = n->parent()) {
+        const QTreeWidgetItem* parent = n->parent();
+        QTreeWidget* tree = n->treeWidget();
+        const int i = parent ? parent->indexOfChild(const_cast<QTreeWidgetItem*>(n))
+                             : tree->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(n));
+        const int count = parent ? parent->childCount() : tree->topLevelItemCount();
+        if (i + 1 < count)
+            return parent ? parent->child(i + 1) : tree->topLevelItem(i + 1);
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem* OutlineTree::prevInTree(const QTreeWidgetItem* node) const {
+    if (!node)
+        return nullptr;
+    const int i = indexIn(node);
+    if (i == 0)
+        return node->parent();
+    QTreeWidgetItem* prev = node->parent() ? node->parent()->child(i - 1) : topLevelItem(i - 1);
+    while (prev->childCount() > 0)
+        prev = prev->child(prev->childCount() - 1);
+    return prev;
+}
+
+bool OutlineTree::moveNode(QTreeWidgetItem* node, QTreeWidgetItem* destination, AttachMode mode) {
+    if (!node)
+        return false;
+    for (QTreeWidgetItem* d = destination; d; d = d->parent())
+        if (d == node)
+            return false; // a node cannot go inside its own branch
+    const bool wasCurrent = currentItem() == node;
+    const bool expanded = node->isExpanded();
+    QTreeWidgetItem* parent = node->parent();
+    if (parent)
+        parent->takeChild(parent->indexOfChild(node));
+    else
+        takeTopLevelItem(indexOfTopLevelItem(node));
+    if (!destination) {
+        addTopLevelItem(node);
+    } else {
+        QTreeWidgetItem* dParent = destination->parent();
+        switch (mode) {
+        case AttachMode::Add:
+            insertInto(dParent, dParent ? dParent->childCount() : topLevelItemCount(), node);
+            break;
+        case AttachMode::AddFirst:
+            insertInto(dParent, 0, node);
+            break;
+        case AttachMode::Insert:
+            insertInto(dParent, indexIn(destination), node);
+            break;
+        case AttachMode::AddChild:
+            destination->addChild(node);
+            destination->setExpanded(true);
+            break;
+        case AttachMode::AddChildFirst:
+            destination->insertChild(0, node);
+            destination->setExpanded(true);
+            break;
+        }
+    }
+    node->setExpanded(expanded);
+    if (wasCurrent)
+        setCurrentItem(node);
+    return true;
+}
+
+bool OutlineTree::moveNext(QTreeWidgetItem* s) {
+    if (!s)
+        return false;
+    QTreeWidgetItem* p = s->parent();
+    QTreeWidgetItem* n = sibling(s, 1);
+    if (p && !n) {
+        // The last child leaves its parent for the place right after it.
+        if (QTreeWidgetItem* after = sibling(p, 1))
+            return moveNode(s, after, AttachMode::Insert);
+        return moveNode(s, p, AttachMode::Add);
+    }
+    if (!n)
+        return false; // the last root node stays
+    // Past the next sibling: into it as its first child when it has
+    // children, otherwise right after it.
+    if (n->childCount() > 0)
+        return moveNode(s, n, AttachMode::AddChildFirst);
+    QTreeWidgetItem* a = nextInTree(n);
+    if (a && a->parent() == n->parent())
+        return moveNode(s, a, AttachMode::Insert);
+    return moveNode(s, n, AttachMode::Add);
+}
+
+bool OutlineTree::movePrev(QTreeWidgetItem* s) {
+    if (!s || (!s->parent() && indexOfTopLevelItem(s) == 0))
+        return false; // the first node of the tree stays
+    QTreeWidgetItem* r = prevInTree(s);
+    QTreeWidgetItem* b = sibling(s, -1);
+    if (r == b)
+        return moveNode(s, r, AttachMode::Insert); // before a previous sibling without children
+    if (r == s->parent())
+        return moveNode(s, r, AttachMode::Insert); // a first child goes up before its parent
+    // Into the previous sibling's branch, at the level of its last node's parent.
+    QTreeWidgetItem* q = r->parent();
+    if (q != b)
+        return moveNode(s, q, AttachMode::Add);
+    return moveNode(s, r, AttachMode::Add);
+}
+
+void OutlineTree::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->source() == this)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void OutlineTree::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->source() == this)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void OutlineTree::dropEvent(QDropEvent* event) {
+    QTreeWidgetItem* node = currentItem();
+    event->setDropAction(Qt::IgnoreAction); // the owner moves the node itself
+    event->accept();
+    if (event->source() != this || !node)
+        return;
+    const QPoint pos = event->position().toPoint();
+    QTreeWidgetItem* target = itemAt(pos);
+    if (!target) {
+        Q_EMIT nodeDropped(node, nullptr, AttachMode::Add);
+        return;
+    }
+    const QRect rect = visualItemRect(target);
+    const int labelRight =
+        rect.left() + iconSize().width() + 8 + fontMetrics().horizontalAdvance(target->text(0));
+    if (pos.x() < rect.left())
+        Q_EMIT nodeDropped(node, target, AttachMode::Insert); // on the indent
+    else if (pos.x() <= labelRight)
+        Q_EMIT nodeDropped(node, target, AttachMode::AddChild); // on the icon or the label
+}
+
+} // namespace mainwin

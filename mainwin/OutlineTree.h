@@ -1,0 +1,54 @@
+#pragma once
+// The outline tree view: a QTreeWidget whose nodes carry their image index
+// (the item's colour, or 16 for a folder), with the node moves the outline
+// commands and dragging use.
+
+#include <QTreeWidget>
+
+namespace mainwin {
+
+/// Where a moved node goes relative to a destination node.
+enum class AttachMode {
+    Add,           ///< at the end of the destination's sibling list (no destination: root list)
+    AddFirst,      ///< at the start of the destination's sibling list
+    AddChild,      ///< as the destination's last child
+    AddChildFirst, ///< as the destination's first child
+    Insert,        ///< just before the destination
+};
+
+class OutlineTree : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit OutlineTree(QWidget* parent = nullptr);
+
+    /// Moves node (with its children) to a place relative to destination.
+    /// Refused (false) when the place lies inside node's own branch.
+    bool moveNode(QTreeWidgetItem* node, QTreeWidgetItem* destination, AttachMode mode);
+
+    /// The node after / before node in tree order (pre-order over all nodes,
+    /// expanded or not), or nullptr.
+    static QTreeWidgetItem* nextInTree(const QTreeWidgetItem* node);
+    QTreeWidgetItem* prevInTree(const QTreeWidgetItem* node) const;
+
+    /// Moves the node one step down or up in tree order, as the outline's
+    /// move commands do. False when it did not move.
+    bool moveNext(QTreeWidgetItem* node);
+    bool movePrev(QTreeWidgetItem* node);
+
+Q_SIGNALS:
+    /// A node was dropped; the owner decides whether and where it moves.
+    void nodeDropped(QTreeWidgetItem* node, QTreeWidgetItem* destination, AttachMode mode);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void insertInto(QTreeWidgetItem* parent, int index, QTreeWidgetItem* node);
+    int indexIn(const QTreeWidgetItem* node) const;
+    /// The sibling offset places after (or before, when negative) node, or nullptr.
+    QTreeWidgetItem* sibling(const QTreeWidgetItem* node, int offset) const;
+};
+
+} // namespace mainwin
