@@ -181,6 +181,7 @@ void TSEdit::SetParagraphText(int paragraph, std::string text) {
         updateRows(first, first + after - 1);
     }
     updateRows(caretBefore, caretBefore);
+    restartBlink();
 }
 
 // --- the whole text -------------------------------------------------------------------
@@ -194,8 +195,10 @@ void TSEdit::afterLoad(bool repaint) {
     if (model_.LineCount() <= linesPerPage())
         firstLine_ = 0;
     ensureCaretVisible();
-    if (repaint)
+    if (repaint) {
         viewport()->update();
+        restartBlink();
+    }
 }
 
 void TSEdit::SetText(std::string_view text) {
@@ -273,6 +276,7 @@ void TSEdit::SetFirstLine(int n) {
     model_.SetCaretLine({n, 0});
     updateScrollBar();
     viewport()->update();
+    restartBlink();
 }
 
 void TSEdit::SetFirstParagraph(int p) {
@@ -311,6 +315,7 @@ void TSEdit::SetSelection(StrNum anchorPar, StrNum caretPar) {
             updateRows(oldStart.Index, oldEnd.Index);
         updateRows(start.Index, end.Index);
     }
+    restartBlink();
     Q_EMIT OnSelectionChange(this);
 }
 

@@ -62,6 +62,8 @@ public:
     static const std::string kDefaultForbiddenLineBottom;
 
     TextModel();
+    TextModel(const TextModel&) = delete; // the observer belongs to one model
+    TextModel& operator=(const TextModel&) = delete;
 
     void SetObserver(TextModelObserver* observer) { observer_ = observer; }
 
