@@ -575,6 +575,10 @@ QColor TSEdit::background(int mode) const {
         return platform::toQColor(selBkColor_);
     case TitleMode:
         return platform::toQColor(titleColor_);
+    case Composition:
+        return platform::toQColor(compositionColor_);
+    case Clause:
+        return platform::toQColor(compositionClauseColor_);
     default:
         return platform::toQColor(color_);
     }
@@ -585,7 +589,10 @@ QColor TSEdit::foreground(int mode) const {
     case Selected:
         return platform::toQColor(selColor_);
     case TitleMode:
+    case Invisible:
         return platform::toQColor(color_);
+    case RubyMode:
+        return platform::toQColor(rubyColor_);
     case Eol:
     case EolSelected:
         return platform::toQColor(eolColor_);

@@ -227,7 +227,18 @@ private:
     void restartBlink();
 
     // painting
-    enum Mode { Normal = 0, Selected = 9, TitleMode = 10, Eol = -1, EolSelected = -9 };
+    // Colour modes: each drawing step takes its background and text colour from one.
+    enum Mode {
+        Normal = 0,       ///< control colour, font colour
+        Composition = 1,  ///< CompositionColor, font colour
+        Clause = 2,       ///< CompositionClauseColor, font colour
+        Selected = 9,     ///< SelBkColor, SelColor
+        TitleMode = 10,   ///< TitleColor, control colour
+        RubyMode = 11,    ///< control colour, RubyColor
+        Eol = -1,         ///< control colour, EOLColor
+        Invisible = -2,   ///< control colour on control colour
+        EolSelected = -9, ///< SelBkColor, EOLColor
+    };
     QColor background(int mode) const;
     QColor foreground(int mode) const;
     int drawRun(QPainter& p, std::string_view bytes, int x, int y, int mode) const;
