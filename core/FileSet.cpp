@@ -36,8 +36,9 @@ QString errnoText(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
-/// Writes bytes to a new file and flushes it to the disk.
-bool writeDurably(const QString& path, std::string_view bytes, QString* error) {
+/// Writes bytes to a new file. Reaching the disk is left to flushToDisk,
+/// once for all files of a save.
+bool writeNew(const QString& path, std::string_view bytes, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         *error = f.errorString();
@@ -49,13 +50,28 @@ bool writeDurably(const QString& path, std::string_view bytes, QString* error) {
         *error = f.errorString();
         return false;
     }
-    if (::fsync(f.handle()) != 0) {
-        *error = errnoText(errno);
-        return false;
-    }
     f.close();
     if (f.error() != QFileDevice::NoError) {
         *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+/// Flushes everything written to the file system that holds folder to the
+/// disk and reports a write-back failure. One syncfs costs about what one
+/// fsync does, where a save of a few hundred texts would pay one per file.
+bool flushToDisk(const QString& folder, QString* error) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) {
+        *error = errnoText(errno);
+        return false;
+    }
+    const int rc = ::syncfs(fd);
+    const int err = errno;
+    ::close(fd);
+    if (rc != 0) {
+        *error = errnoText(err);
         return false;
     }
     return true;
@@ -207,14 +223,20 @@ SaveResult SaveData(const QString& folderIn, const QString& fileName, const Docu
             continue;
         }
         QString why;
-        if (!writeDurably(stage + p.name, p.view, &why)) {
+        if (!writeNew(stage + p.name, p.view, &why)) {
             r.error = saveError(QStringLiteral("「") + p.name +
                                 QStringLiteral("」を書き込めません：") + why);
             return r; // the staging folder goes, the old set was never touched
         }
         changed.push_back(&p);
     }
-    syncFolder(staging.path());
+    if (!changed.empty()) {
+        QString why;
+        if (!flushToDisk(staging.path(), &why)) {
+            r.error = saveError(QStringLiteral("ディスクに書き込めません：") + why);
+            return r;
+        }
+    }
 
     // Move into place. The old file is kept as a hard link first so that a
     // failing move can put every earlier one back.

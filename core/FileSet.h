@@ -4,7 +4,7 @@
 // in the document folder, plus its Temp folder for parked texts.
 //
 // Saving writes every changed file of the set aside (in a staging folder
-// inside the document folder, so on the same file system), flushes each to
+// inside the document folder, so on the same file system), flushes them to
 // disk, and only when all were written moves them into place, the .qy last.
 // Any failure leaves the previous set as it was. Loading reads into a fresh
 // state that the caller swaps in only on success.

@@ -1,0 +1,202 @@
+// Saving and opening a document of 300 items made from the corpus (about
+// 3.5 MB of CP932 text), against copying the saved folder with cp -r.
+
+#include "core/FileSet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+
+using namespace core;
+
+namespace {
+
+constexpr int kItems = 300;
+const QDateTime kStart(QDate(2026, 3, 7), QTime(9, 5, 4));
+
+/// The corpus texts joined and cut into kItems texts at line ends.
+std::vector<std::string> corpusTexts() {
+    std::string all;
+    const QStringList files =
+        QDir(QStringLiteral(QYRETH_CORPUS_DIR)).entryList({"*.txt"}, QDir::Files, QDir::Name);
+    for (const QString& name : files) {
+        QFile f(QStringLiteral(QYRETH_CORPUS_DIR) + QLatin1Char('/') + name);
+        if (f.open(QIODevice::ReadOnly))
+            all += f.readAll().toStdString();
+    }
+    std::vector<std::string> texts;
+    std::size_t pos = 0;
+    for (int i = 0; i < kItems; ++i) {
+        // Cut at the first line end after an even share, so every text is
+        // whole lines and none is empty.
+        std::size_t end = all.size() * static_cast<std::size_t>(i + 1) / kItems;
+        const std::size_t lineEnd = all.find("\r\n", std::max(end, pos + 1));
+        end = (i == kItems - 1 || lineEnd == std::string::npos) ? all.size() : lineEnd + 2;
+        texts.push_back(all.substr(pos, end - pos));
+        pos = end;
+    }
+    return texts;
+}
+
+struct Fixture {
+    QTemporaryDir work, docs;
+    DocumentState doc{work.path(), kStart, 30};
+    DocSettings settings;
+    TreeOutline tree;
+    std::size_t bytes = 0;
+
+    Fixture() {
+        const std::vector<std::string> texts = corpusTexts();
+        doc.Data.clear();
+        std::vector<std::string> titles;
+        for (int i = 0; i < kItems; ++i) {
+            // "第N節" with the number in full-width digits would do as well;
+            // ASCII digits keep the names short.
+            std::string title = "\x91\xE6" + std::to_string(i + 1) + "\x90\xDF"; // 第 N 節
+            doc.Data.push_back(doc.newItem(title));
+            doc.Data.back().Text = texts[static_cast<std::size_t>(i)];
+            bytes += texts[static_cast<std::size_t>(i)].size();
+            titles.push_back(title);
+        }
+        tree = flatOutline(titles);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_SaveNewFolder(benchmark::State& state) {
+    Fixture& f = fixture();
+    int n = 0;
+    for (auto _ : state) {
+        const QString path = f.docs.filePath(QStringLiteral("New%1").arg(n++));
+        SaveResult r = SaveDataAs(path, f.doc, f.settings, f.tree);
+        if (!r.ok)
+            state.SkipWithError(r.error.toStdString().c_str());
+        state.PauseTiming();
+        QDir(path).removeRecursively();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
+}
+BENCHMARK(BM_SaveNewFolder)->Unit(benchmark::kMillisecond);
+
+void BM_SaveEveryTextChanged(benchmark::State& state) {
+    Fixture& f = fixture();
+    const QString path = f.docs.filePath(QStringLiteral("Changed"));
+    QDir(path).removeRecursively();
+    SaveDataAs(path, f.doc, f.settings, f.tree);
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Every text gains a blank, then loses it again.
+        for (Qyreth_Data& d : f.doc.Data) {
+            if (n % 2)
+                d.Text.pop_back();
+            else
+                d.Text += ' ';
+        }
+        ++n;
+        state.ResumeTiming();
+        SaveResult r = SaveDocument(f.doc, f.settings, f.tree);
+        if (!r.ok || r.written != kItems + 1)
+            state.SkipWithError("not every text was written");
+    }
+    if (n % 2)
+        for (Qyreth_Data& d : f.doc.Data)
+            d.Text.pop_back();
+}
+BENCHMARK(BM_SaveEveryTextChanged)->Unit(benchmark::kMillisecond);
+
+void BM_SaveOneTextChanged(benchmark::State& state) {
+    Fixture& f = fixture();
+    const QString path = f.docs.filePath(QStringLiteral("One"));
+    QDir(path).removeRecursively();
+    SaveDataAs(path, f.doc, f.settings, f.tree);
+    std::string& text = f.doc.Data[150].Text;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (n++ % 2)
+            text.pop_back();
+        else
+            text += ' ';
+        state.ResumeTiming();
+        SaveResult r = SaveDocument(f.doc, f.settings, f.tree);
+        if (!r.ok || r.written != 2)
+            state.SkipWithError("expected the text and the document file only");
+    }
+    if (n % 2)
+        text.pop_back();
+}
+BENCHMARK(BM_SaveOneTextChanged)->Unit(benchmark::kMillisecond);
+
+void BM_SaveUnchanged(benchmark::State& state) {
+    Fixture& f = fixture();
+    const QString path = f.docs.filePath(QStringLiteral("Same"));
+    QDir(path).removeRecursively();
+    SaveDataAs(path, f.doc, f.settings, f.tree);
+    for (auto _ : state) {
+        SaveResult r = SaveDocument(f.doc, f.settings, f.tree);
+        if (!r.ok || r.written != 0)
+            state.SkipWithError("an unchanged file was written");
+    }
+}
+BENCHMARK(BM_SaveUnchanged)->Unit(benchmark::kMillisecond);
+
+void BM_Load(benchmark::State& state) {
+    Fixture& f = fixture();
+    const QString path = f.docs.filePath(QStringLiteral("Load"));
+    QDir(path).removeRecursively();
+    SaveDataAs(path, f.doc, f.settings, f.tree);
+    const QString qy = path + QStringLiteral("/Load.qy");
+    for (auto _ : state) {
+        LoadResult r = LoadData(qy, f.doc);
+        if (!r.ok || r.state->DataCount() != kItems)
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+
+void BM_CopyFolderWithCp(benchmark::State& state) {
+    Fixture& f = fixture();
+    const QString path = f.docs.filePath(QStringLiteral("Source"));
+    QDir(path).removeRecursively();
+    SaveDataAs(path, f.doc, f.settings, f.tree);
+    const QString copy = f.docs.filePath(QStringLiteral("Copy"));
+    const std::string command = "cp -r '" + path.toStdString() + "' '" + copy.toStdString() + "'";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("cp failed");
+        state.PauseTiming();
+        QDir(copy).removeRecursively();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CopyFolderWithCp)->Unit(benchmark::kMillisecond);
+
+void BM_CopyFolderWithCpAndSync(benchmark::State& state) {
+    Fixture& f = fixture();
+    const QString path = f.docs.filePath(QStringLiteral("Source"));
+    const QString copy = f.docs.filePath(QStringLiteral("Copy"));
+    const std::string command = "cp -r '" + path.toStdString() + "' '" + copy.toStdString() +
+                                "' && sync -f '" + copy.toStdString() + "'";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("cp failed");
+        state.PauseTiming();
+        QDir(copy).removeRecursively();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CopyFolderWithCpAndSync)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
