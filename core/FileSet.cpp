@@ -3,7 +3,6 @@
 #include "core/ItemText.h"
 #include "core/QyFile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +12,7 @@
 #include <fcntl.h>
 #include <set>
 #include <string_view>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace core {
@@ -98,15 +98,41 @@ bool holdsSameBytes(const QString& path, std::string_view bytes) {
            std::string_view(old.constData(), static_cast<std::size_t>(old.size())) == bytes;
 }
 
-/// Removes staging folders that a killed save left behind (older than an
-/// hour, so a save running in another copy of the program is never touched).
+/// Holds an exclusive lock on a staging folder while its save runs, so that
+/// a later save can tell the folder of a killed save from one in progress
+/// (in another copy of the program).
+class StagingLock {
+public:
+    explicit StagingLock(const QString& folder)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY)) {
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX | LOCK_NB);
+    }
+    ~StagingLock() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    StagingLock(const StagingLock&) = delete;
+    StagingLock& operator=(const StagingLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+/// Removes the staging folders that killed saves left behind: those whose
+/// lock nobody holds.
 void removeStaleStaging(const QString& folder) {
-    const QDateTime limit = QDateTime::currentDateTimeUtc().addSecs(-3600);
     const QFileInfoList left = QDir(folder).entryInfoList(
         {kStagingPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo& info : left)
-        if (info.lastModified().toUTC() < limit)
+    for (const QFileInfo& info : left) {
+        const int fd =
+            ::open(QFile::encodeName(info.absoluteFilePath()).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             QDir(info.absoluteFilePath()).removeRecursively();
+        ::close(fd);
+    }
 }
 
 struct PlannedFile {
@@ -207,6 +233,7 @@ SaveResult SaveData(const QString& folderIn, const QString& fileName, const Docu
                             QStringLiteral("\r\n") + staging.errorString());
         return r;
     }
+    const StagingLock lock(staging.path());
     const QString stage = staging.path() + QLatin1Char('/');
     const QString backup = stage + QStringLiteral("old/");
     if (!QDir().mkdir(backup)) {

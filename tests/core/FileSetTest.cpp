@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace core;
 
@@ -292,4 +295,52 @@ TEST_F(FileSetTest, AFailedOpenChangesNothing) {
     EXPECT_EQ(doc.Data, before.Data);
     EXPECT_EQ(doc.DocFileName, before.DocFileName);
     EXPECT_EQ(doc.URNumber, before.URNumber);
+}
+
+TEST_F(FileSetTest, KillingASaveNeverLeavesLessThanTheLastGoodSave) {
+    // Two versions of every text; a child process saves them in turn until
+    // it is killed, at a different moment each round.
+    fill();
+    for (int i = 0; i < 40; ++i)
+        doc.Data.push_back(doc.newItem("item" + std::to_string(i)));
+    auto version = [](std::size_t i, int v) {
+        return std::string(2000 + 37 * i, static_cast<char>('a' + v)) + "\r\n";
+    };
+    for (std::size_t i = 0; i < doc.Data.size(); ++i)
+        doc.Data[i].Text = version(i, 0);
+    tree = flatOutline([&] {
+        std::vector<std::string> t;
+        for (const Qyreth_Data& d : doc.Data)
+            t.push_back(d.Title);
+        return t;
+    }());
+    ASSERT_TRUE(SaveDataAs(folder(), doc, settings, tree).ok);
+
+    for (int round = 0; round < 6; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int v = 1;; v = 1 - v) {
+                for (std::size_t i = 0; i < doc.Data.size(); ++i)
+                    doc.Data[i].Text = version(i, v);
+                doc.Data[0].LineCount = v;
+                SaveDocument(doc, settings, tree);
+            }
+        }
+        ::usleep(static_cast<useconds_t>(3000 + round * 7000));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        LoadResult r = LoadData(qy(), doc);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join("|").toStdString();
+        ASSERT_EQ(r.state->DataCount(), doc.DataCount());
+        for (std::size_t i = 0; i < doc.Data.size(); ++i) {
+            const std::string& text = r.state->Data[i].Text;
+            EXPECT_TRUE(text == version(i, 0) || text == version(i, 1)) << round << " " << i;
+        }
+    }
+    // The next save clears away what the killed ones left.
+    ASSERT_TRUE(SaveDocument(doc, settings, tree).ok);
+    EXPECT_EQ(entries(folder()).filter(".qysave-"), QStringList{});
 }
