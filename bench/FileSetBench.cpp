@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -69,6 +70,14 @@ Fixture& fixture() {
     return f;
 }
 
+/// A fresh saved copy of the document in the folder name; its .qy path.
+QString savedCopy(Fixture& f, const QString& name) {
+    const QString path = f.docs.filePath(name);
+    QDir(path).removeRecursively();
+    SaveDataAs(path, f.doc, f.settings, f.tree);
+    return path + QLatin1Char('/') + name + QStringLiteral(".qy");
+}
+
 void BM_SaveNewFolder(benchmark::State& state) {
     Fixture& f = fixture();
     int n = 0;
@@ -87,9 +96,7 @@ BENCHMARK(BM_SaveNewFolder)->Unit(benchmark::kMillisecond);
 
 void BM_SaveEveryTextChanged(benchmark::State& state) {
     Fixture& f = fixture();
-    const QString path = f.docs.filePath(QStringLiteral("Changed"));
-    QDir(path).removeRecursively();
-    SaveDataAs(path, f.doc, f.settings, f.tree);
+    savedCopy(f, QStringLiteral("Changed"));
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -114,9 +121,7 @@ BENCHMARK(BM_SaveEveryTextChanged)->Unit(benchmark::kMillisecond);
 
 void BM_SaveOneTextChanged(benchmark::State& state) {
     Fixture& f = fixture();
-    const QString path = f.docs.filePath(QStringLiteral("One"));
-    QDir(path).removeRecursively();
-    SaveDataAs(path, f.doc, f.settings, f.tree);
+    savedCopy(f, QStringLiteral("One"));
     std::string& text = f.doc.Data[150].Text;
     int n = 0;
     for (auto _ : state) {
@@ -137,9 +142,7 @@ BENCHMARK(BM_SaveOneTextChanged)->Unit(benchmark::kMillisecond);
 
 void BM_SaveUnchanged(benchmark::State& state) {
     Fixture& f = fixture();
-    const QString path = f.docs.filePath(QStringLiteral("Same"));
-    QDir(path).removeRecursively();
-    SaveDataAs(path, f.doc, f.settings, f.tree);
+    savedCopy(f, QStringLiteral("Same"));
     for (auto _ : state) {
         SaveResult r = SaveDocument(f.doc, f.settings, f.tree);
         if (!r.ok || r.written != 0)
@@ -150,10 +153,7 @@ BENCHMARK(BM_SaveUnchanged)->Unit(benchmark::kMillisecond);
 
 void BM_Load(benchmark::State& state) {
     Fixture& f = fixture();
-    const QString path = f.docs.filePath(QStringLiteral("Load"));
-    QDir(path).removeRecursively();
-    SaveDataAs(path, f.doc, f.settings, f.tree);
-    const QString qy = path + QStringLiteral("/Load.qy");
+    const QString qy = savedCopy(f, QStringLiteral("Load"));
     for (auto _ : state) {
         LoadResult r = LoadData(qy, f.doc);
         if (!r.ok || r.state->DataCount() != kItems)
@@ -164,13 +164,15 @@ void BM_Load(benchmark::State& state) {
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 
-void BM_CopyFolderWithCp(benchmark::State& state) {
+/// What the saves are measured against: copying the saved folder with cp -r,
+/// with or without flushing the copy to the disk afterwards.
+void BM_CopyFolderWithCp(benchmark::State& state, bool flush) {
     Fixture& f = fixture();
-    const QString path = f.docs.filePath(QStringLiteral("Source"));
-    QDir(path).removeRecursively();
-    SaveDataAs(path, f.doc, f.settings, f.tree);
+    const QString source = QFileInfo(savedCopy(f, QStringLiteral("Source"))).path();
     const QString copy = f.docs.filePath(QStringLiteral("Copy"));
-    const std::string command = "cp -r '" + path.toStdString() + "' '" + copy.toStdString() + "'";
+    std::string command = "cp -r '" + source.toStdString() + "' '" + copy.toStdString() + "'";
+    if (flush)
+        command += " && sync -f '" + copy.toStdString() + "'";
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("cp failed");
@@ -179,23 +181,8 @@ void BM_CopyFolderWithCp(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CopyFolderWithCp)->Unit(benchmark::kMillisecond);
-
-void BM_CopyFolderWithCpAndSync(benchmark::State& state) {
-    Fixture& f = fixture();
-    const QString path = f.docs.filePath(QStringLiteral("Source"));
-    const QString copy = f.docs.filePath(QStringLiteral("Copy"));
-    const std::string command = "cp -r '" + path.toStdString() + "' '" + copy.toStdString() +
-                                "' && sync -f '" + copy.toStdString() + "'";
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0)
-            state.SkipWithError("cp failed");
-        state.PauseTiming();
-        QDir(copy).removeRecursively();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_CopyFolderWithCpAndSync)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CopyFolderWithCp, plain, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CopyFolderWithCp, synced, true)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

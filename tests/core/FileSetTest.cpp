@@ -3,6 +3,8 @@
 #include "core/QyFile.h"
 #include "platform/Cp932.h"
 
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,26 +15,12 @@
 #include <unistd.h>
 
 using namespace core;
+using namespace testfiles;
 
 namespace {
 
-const QDateTime kStart(QDate(2026, 3, 7), QTime(9, 5, 4));
 const std::string kSo = "\x83\x5C";         // ソ, second byte 0x5C
 const std::string kPo = "\x83\x7C\x83\x8A"; // ポリ, second byte 0x7C
-
-std::string readBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    const QByteArray b = f.readAll();
-    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
-}
-
-void writeBytes(const QString& path, std::string_view bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
 
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
