@@ -55,6 +55,11 @@ TreeReadResult ReadTreeFile(const QString& path) {
         r.error = QStringLiteral("ツリーファイルを開けません：") + f.errorString();
         return r;
     }
+    if (f.size() > kTreeMaxFileSize) {
+        TreeReadResult r;
+        r.error = QStringLiteral("ツリーファイルが大きすぎます.");
+        return r;
+    }
     const QByteArray bytes = f.readAll();
     return ParseTreeFile(
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));

@@ -36,6 +36,9 @@ struct TreeReadResult {
 /// line more than one level deeper than the previous node is refused.
 TreeReadResult ParseTreeFile(std::string_view bytes);
 
+/// Larger .tre files are refused unread.
+inline constexpr qint64 kTreeMaxFileSize = 64 * 1024 * 1024;
+
 /// Reads and parses a .tre file.
 TreeReadResult ReadTreeFile(const QString& path);
 

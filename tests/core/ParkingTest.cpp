@@ -1,5 +1,6 @@
 #include "core/Parking.h"
 
+#include "core/CloseQuestion.h"
 #include "core/FileSet.h"
 
 #include "TestFiles.h"
@@ -138,6 +139,39 @@ TEST_F(ParkingTest, RestoreNeverReplacesAFileThatIsThere) {
     EXPECT_EQ(r.failed, QStringList{"A.txt"});
     EXPECT_EQ(readBytes(folder + "/A.txt"), "put there meanwhile\r\n");
     EXPECT_EQ(readBytes(folder + "/Temp/A.txt"), "saved A\r\n");
+}
+
+TEST_F(ParkingTest, CloseQuestionGoesOnOnlyWhenNothingIsLost) {
+    QStringList asked, shown;
+    bool saveWorks = false;
+    const CloseQuestionHooks hooks{
+        [&](const QString& q) {
+            asked << q;
+            return asked.size() == 1   ? CloseAnswer::Cancel
+                   : asked.size() == 2 ? CloseAnswer::Yes
+                   : asked.size() == 3 ? CloseAnswer::Yes
+                                       : CloseAnswer::No;
+        },
+        [&] { return saveWorks; },
+        [&](const QString& report) { shown << report; },
+    };
+    EXPECT_TRUE(CloseQuestion(doc, QStringLiteral("終了"), hooks)); // nothing changed
+    EXPECT_TRUE(asked.isEmpty());
+
+    deleteItem("A");
+    doc.Modified = true;
+    EXPECT_FALSE(CloseQuestion(doc, QStringLiteral("終了"), hooks)); // Cancel
+    EXPECT_EQ(asked[0], QStringLiteral("現在の変更を保存して終了しますか？"));
+    EXPECT_FALSE(CloseQuestion(doc, QStringLiteral("終了"), hooks)); // Yes, the save fails
+    saveWorks = true;
+    EXPECT_TRUE(CloseQuestion(doc, QStringLiteral("終了"), hooks)); // Yes, saved
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_FALSE(QFile::exists(folder + "/A.txt"));
+
+    EXPECT_TRUE(CloseQuestion(doc, QStringLiteral("新規作成"), hooks)); // No: discard
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("→『A』")));
+    EXPECT_EQ(readBytes(folder + "/A.txt"), "saved A\r\n");
 }
 
 TEST(DeleteAllFilesTest, DeletesPlainFilesButNotSubfolders) {
