@@ -13,10 +13,11 @@
 
 namespace {
 
-const char kUsage[] = "Usage: Qyreth [--help] [--version]\n"
+const char kUsage[] = "Usage: Qyreth [--help] [--version] [DOCUMENT]\n"
                       "\n"
                       "Qyreth keeps one work as many titled texts on a board of cards,\n"
                       "an outline tree and an icon sheet, with a horizontal and vertical editor.\n"
+                      "DOCUMENT is a document's .qy file or its folder.\n"
                       "\n"
                       "Settings and working files live in $QYRETH_HOME when it is set,\n"
                       "otherwise in the Qyreth folder of the user's data folder.\n";
@@ -32,8 +33,8 @@ int main(int argc, char* argv[]) {
         std::fputs(info->toLocal8Bit().constData(), stdout);
         return 0;
     }
-    if (args.size() > 1) {
-        std::fprintf(stderr, "Qyreth: unexpected argument '%s'\n%s", argv[1], kUsage);
+    if (args.size() > 2 || (args.size() == 2 && args[1].startsWith(QLatin1Char('-')))) {
+        std::fprintf(stderr, "Qyreth: unexpected argument '%s'\n%s", argv[args.size() - 1], kUsage);
         return 2;
     }
 
@@ -50,6 +51,8 @@ int main(int argc, char* argv[]) {
     options.started = QDateTime::currentDateTime();
     mainwin::TFormMain formMain(options);
     formMain.show();
+    if (args.size() == 2)
+        formMain.openDocument(args[1]);
     platform::installTerminationHandler([] { QApplication::closeAllWindows(); });
     return QApplication::exec();
 }

@@ -33,20 +33,12 @@ namespace {
 // Commands whose behaviour exists; every other action stays disabled until
 // the piece that does its work is there.
 const std::set<QString>& workingCommands() {
-    static const std::set<QString> names = {"New",
-                                            "End",
-                                            "vLbl",
-                                            "vTre",
-                                            "vIco",
-                                            "LblNew",
-                                            "Title",
-                                            "DataDelete",
-                                            "TreAdd",
-                                            "TreAddFirst",
-                                            "TreInsert",
-                                            "TreAddChild",
-                                            "TreAddChildFirst",
-                                            "TreAddFolder"};
+    static const std::set<QString> names = {
+        "New",          "Open",      "Save",        "SaveAs",
+        "End",          "vLbl",      "vTre",        "vIco",
+        "LblNew",       "Title",     "DataDelete",  "TreAdd",
+        "TreAddFirst",  "TreInsert", "TreAddChild", "TreAddChildFirst",
+        "TreAddFolder", "MoveNext",  "MovePrev"};
     return names;
 }
 
@@ -129,6 +121,9 @@ void TFormMain::createActions() {
     }
     connect(action("New"), &QAction::triggered, this, &TFormMain::NewExecute);
     connect(action("End"), &QAction::triggered, this, &QWidget::close);
+    connect(action("Open"), &QAction::triggered, this, &TFormMain::OpenExecute);
+    connect(action("Save"), &QAction::triggered, this, &TFormMain::SaveExecute);
+    connect(action("SaveAs"), &QAction::triggered, this, &TFormMain::SaveAsExecute);
     connect(action("vLbl"), &QAction::triggered, this, [this] { setActiveView(0); });
     connect(action("vTre"), &QAction::triggered, this, [this] { setActiveView(1); });
     connect(action("vIco"), &QAction::triggered, this, [this] { setActiveView(2); });
@@ -174,12 +169,13 @@ void TFormMain::createMenus() {
     QMenuBar* bar = menuBar();
 
     QMenu* file = bar->addMenu(QStringLiteral("ファイル(&F)"));
+    m_menuFile = file;
     add(file,
         {"New", "Open", "Save", "SaveAs", nullptr, "Import", "Export", nullptr, "Print", nullptr});
     // The recent-document entries go here, above the separator before End.
-    QAction* recentSeparator = file->addSeparator();
-    recentSeparator->setObjectName(QStringLiteral("menuFileRecentSeparator"));
-    recentSeparator->setVisible(false);
+    m_recentSeparator = file->addSeparator();
+    m_recentSeparator->setObjectName(QStringLiteral("menuFileRecentSeparator"));
+    m_recentSeparator->setVisible(false);
     add(file, {"End"});
 
     m_menuEdit = bar->addMenu(QStringLiteral("編集(&E)"));
@@ -354,6 +350,11 @@ void TFormMain::updateEditMenu() {
 void TFormMain::NewExecute() {
     m_timerAutoSave->stop();
     StopAutoScroll();
+    if (!CloseQuestion(QStringLiteral("新規作成"))) {
+        restartAutoSave();
+        return;
+    }
+    const std::uint32_t journals = m_doc.URNumber + 1;
     m_doc.ViewsReady = false;
     clearViews();
     m_editorOwner.clear();
@@ -364,6 +365,13 @@ void TFormMain::NewExecute() {
     ShowUndoRedoCount();
     m_panels[1]->setText(kTotal);
     m_doc.ViewsReady = true;
+    m_doc.DeleteJournalFiles(journals); // the old document's, not the new one's
+    restartAutoSave();
+}
+
+void TFormMain::restartAutoSave() {
+    if (m_autoSaveMode != 0)
+        m_timerAutoSave->start();
 }
 
 void TFormMain::TimerTimer() {
@@ -375,7 +383,7 @@ void TFormMain::TimerTimer() {
 bool TFormMain::FormCloseQuery() {
     m_timerAutoSave->stop();
     StopAutoScroll();
-    return true;
+    return CloseQuestion(QStringLiteral("終了"));
 }
 
 void TFormMain::cleanUpWorkingFiles() {
@@ -395,6 +403,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     if (!FormCloseQuery()) {
         event->ignore();
         m_timer->start();
+        restartAutoSave();
         return;
     }
     m_timer->stop();

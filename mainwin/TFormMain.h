@@ -2,7 +2,9 @@
 // The main window of Qyreth: one document, its three structure views, the
 // editor, the command table with its menus, the status bar and the timers.
 
+#include "core/DocSettings.h"
 #include "core/DocumentState.h"
+#include "core/TreeOutline.h"
 #include "mainwin/OutlineTree.h"
 
 #include <QDateTime>
@@ -130,6 +132,25 @@ public:
     void markModified();
 
     void NewExecute();
+    bool SaveExecute();
+    bool SaveAsExecute();
+    void OpenExecute();
+    /// Opens the document at path (its .qy file or its folder) in place of
+    /// the open one, which stays exactly as it was when that fails. Does not
+    /// ask about unsaved changes: callers ask first.
+    bool openDocument(const QString& path);
+    /// Asks about unsaved changes before the document is closed by the
+    /// operation named by word; true when the caller may go on.
+    bool CloseQuestion(const QString& word);
+
+    /// The outline of the tree view, and the tree view from an outline.
+    core::TreeOutline outlineFromTree() const;
+    void treeFromOutline(const core::TreeOutline& outline);
+    /// The display settings a saved document carries.
+    core::DocSettings currentSettings() const;
+    void applySettings(const core::DocSettings& settings);
+    /// The recent-document entries of the File menu, newest first.
+    const QStringList& recentFiles() const { return m_recentFiles; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -161,11 +182,22 @@ private:
     void popUp(QMenu* menu, const QPoint& globalPos);
     void TimerTimer();
     bool FormCloseQuery();
+    void RebuildViews(const core::TreeOutline& outline);
+    void addRecentFile(const QString& path);
+    void updateRecentMenu();
+    void openRecent(const QString& path);
+    void restartAutoSave();
     void cleanUpWorkingFiles();
 
     core::DocumentState m_doc;
     StartOptions m_options;
     QHash<QString, QAction*> m_actions;
+    QMenu* m_menuFile = nullptr;
+    QAction* m_recentSeparator = nullptr;
+    QList<QAction*> m_recentActions;
+    QStringList m_recentFiles;
+    core::DocSettings m_settings;
+    int m_autoSaveMode = 0;
     QMenu* m_menuEdit = nullptr;
     QMenu* m_menuLabelEdit = nullptr;
     QMenu* m_menuTreeEdit = nullptr;

@@ -3,6 +3,7 @@
 #include "mainwin/TFormMain.h"
 #include "mainwin/CommandTable.h"
 #include "platform/Cp932.h"
+#include "platform/Messages.h"
 #include "platform/ShortCut.h"
 
 #include "controls/ListViewEx.h"
@@ -95,7 +96,7 @@ private Q_SLOTS:
         for (const char* name : shortCutOrder())
             QVERIFY2(findCommand(name), name);
         // Commands whose work is not there yet must not pretend.
-        for (const char* name : {"Open", "Save", "Print", "Find", "CountG", "Property"})
+        for (const char* name : {"Import", "Print", "Find", "CountG", "Property"})
             QVERIFY2(!form.action(name)->isEnabled(), name);
         QVERIFY(form.action("New")->isEnabled());
         QVERIFY(form.action("HorzText")->isChecked());
@@ -131,7 +132,14 @@ private Q_SLOTS:
         core::DocumentState& doc = form.document();
         doc.Data[0].Text = "\x82\xA0";
         form.markModified();
+        QStringList asked;
+        platform::setAnswerer([&](const platform::Message& m) {
+            asked << m.text;
+            return platform::Answer::No; // discard the change
+        });
         form.NewExecute();
+        platform::setAnswerer({});
+        QCOMPARE(asked, QStringList{"現在の変更を保存して新規作成しますか？"});
         QCOMPARE(doc.DataCount(), 1u);
         QVERIFY(doc.Data[0].Text.empty());
         QVERIFY(!doc.Modified);

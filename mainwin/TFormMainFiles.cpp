@@ -1,0 +1,282 @@
+// The main window's file commands: Save, Save As, Open and the recent
+// documents, the question before a document is closed, and rebuilding the
+// views from an opened document.
+#include "ItemImages.h"
+#include "TFormMain.h"
+#include "controls/LabelBox.h"
+#include "controls/ListViewEx.h"
+#include "controls/TSEdit.h"
+#include "core/FileSet.h"
+#include "core/QyFile.h"
+#include "platform/Cp932.h"
+#include "platform/FileDialogs.h"
+#include "platform/FontNames.h"
+#include "platform/Messages.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
+#include <set>
+
+namespace mainwin {
+namespace {
+
+const QString kQyFilter = QStringLiteral("QYデータ(*.qy)|*.qy|すべてのファイル(*.*)|*.*");
+constexpr int kMaxRecentFiles = 5;
+
+// A folder given for a document means the .qy file inside it named after it.
+QString documentFile(const QString& path) {
+    QFileInfo info(path);
+    if (info.isDir())
+        return QDir(info.absoluteFilePath()).filePath(info.fileName() + QStringLiteral(".qy"));
+    return info.absoluteFilePath();
+}
+
+} // namespace
+
+core::TreeOutline TFormMain::outlineFromTree() const {
+    core::TreeOutline outline;
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* n, int level) {
+        outline.push_back({level, platform::toCp932(n->text(0))});
+        for (int i = 0; i < n->childCount(); ++i)
+            walk(n->child(i), level + 1);
+    };
+    for (int i = 0; i < m_treeView->topLevelItemCount(); ++i)
+        walk(m_treeView->topLevelItem(i), 0);
+    return outline;
+}
+
+void TFormMain::treeFromOutline(const core::TreeOutline& outline) {
+    m_treeView->clear();
+    std::set<std::string> placed;
+    QList<QTreeWidgetItem*> stack;
+    for (const core::OutlineNode& n : outline) {
+        // A node is an item when an item carries its text; otherwise a folder.
+        const int index = m_doc.indexOfTitle(n.Text);
+        int image = kFolderImage;
+        if (index >= 0) {
+            image = std::max(0, ColorToIndex(m_doc.Data[static_cast<std::size_t>(index)].Color));
+            placed.insert(n.Text);
+        }
+        QTreeWidgetItem* node = newNode(n.Text, image);
+        const int level = std::clamp(n.Level, 0, static_cast<int>(stack.size()));
+        stack.resize(level);
+        if (level == 0)
+            m_treeView->addTopLevelItem(node);
+        else
+            stack.last()->addChild(node);
+        stack << node;
+    }
+    // Every item has a node, even when the outline missed it.
+    for (const core::Qyreth_Data& d : m_doc.Data)
+        if (!placed.count(d.Title))
+            m_treeView->addTopLevelItem(newNode(d.Title, std::max(0, ColorToIndex(d.Color))));
+}
+
+core::DocSettings TFormMain::currentSettings() const {
+    core::DocSettings s = m_settings;
+    s.Width = width();
+    s.Height = height();
+    s.LeftPanelWidth = m_splitter->sizes().value(0, s.LeftPanelWidth);
+    s.NodeExpand = m_settings.NodeExpand;
+    s.ForbiddenLineTop = m_textMain->GetForbiddenLineTop();
+    s.ForbiddenLineBottom = m_textMain->GetForbiddenLineBottom();
+    s.LineGap = m_textMain->GetLineGap();
+    s.Margin = m_textMain->GetMargin();
+    s.EndMargin = m_textMain->GetEndMargin();
+    s.CharacterExtra = m_textMain->GetCharacterExtra();
+    s.VerticalWriting = m_textMain->GetVerticalEdit();
+    return s;
+}
+
+void TFormMain::applySettings(const core::DocSettings& s) {
+    m_settings = s;
+    resize(s.Width, s.Height);
+    const int total = m_splitter->width();
+    m_splitter->setSizes({s.LeftPanelWidth, std::max(100, total - s.LeftPanelWidth)});
+    m_textMain->SetForbiddenLineTop(s.ForbiddenLineTop);
+    m_textMain->SetForbiddenLineBottom(s.ForbiddenLineBottom);
+    m_textMain->SetLineGap(s.LineGap);
+    m_textMain->SetMargin(s.Margin);
+    m_textMain->SetEndMargin(s.EndMargin);
+    m_textMain->SetCharacterExtra(s.CharacterExtra);
+    m_flagCountDefault = s.FlagCountDefault;
+    m_definablePageLines = s.DefinablePageLines;
+}
+
+void TFormMain::RebuildViews(const core::TreeOutline& outline) {
+    m_doc.ViewsReady = false;
+    m_doc.CurIndex = 0;
+    m_editorOwner.clear();
+    m_listView->Clear();
+    const std::size_t n = m_doc.Data.size();
+    std::vector<std::string> titles;
+    std::vector<int> tops, lefts, heights, widths, thicks;
+    std::vector<std::uint32_t> colours;
+    for (core::Qyreth_Data& d : m_doc.Data) {
+        if (ColorToIndex(static_cast<std::uint32_t>(d.Color)) < 0)
+            d.Color = static_cast<std::int32_t>(IndexToColor(12)); // a colour outside the table
+        titles.push_back(d.Title);
+        tops.push_back(d.LabelTop);
+        lefts.push_back(d.LabelLeft);
+        heights.push_back(d.LabelHeight);
+        widths.push_back(d.LabelWidth);
+        colours.push_back(static_cast<std::uint32_t>(d.Color));
+        thicks.push_back(std::clamp(d.LineThick, 1, 3));
+        m_listView->AddItem(d.Title, ColorToIndex(static_cast<std::uint32_t>(d.Color)),
+                            QPoint(d.IconX, d.IconY));
+    }
+    m_labelBox->ReCreateAllLabel(static_cast<int>(n), titles, tops, lefts, heights, widths, colours,
+                                 thicks);
+    m_labelBox->SetSelIndex(0);
+    treeFromOutline(outline);
+    if (m_settings.NodeExpand)
+        m_treeView->expandAll();
+    ShowSelData(AllViews);
+    m_doc.Modified = false;
+    SetFormCaption();
+}
+
+void TFormMain::addRecentFile(const QString& path) {
+    const QString full = QFileInfo(path).absoluteFilePath();
+    m_recentFiles.removeAll(full);
+    m_recentFiles.prepend(full);
+    while (m_recentFiles.size() > kMaxRecentFiles)
+        m_recentFiles.removeLast();
+    updateRecentMenu();
+}
+
+void TFormMain::updateRecentMenu() {
+    for (QAction* a : m_recentActions)
+        delete a;
+    m_recentActions.clear();
+    for (const QString& path : m_recentFiles) {
+        auto* a = new QAction(QDir::toNativeSeparators(path), m_menuFile);
+        connect(a, &QAction::triggered, this, [this, path] { openRecent(path); });
+        m_menuFile->insertAction(m_recentSeparator, a);
+        m_recentActions << a;
+    }
+    m_recentSeparator->setVisible(!m_recentFiles.isEmpty());
+}
+
+void TFormMain::openRecent(const QString& path) {
+    m_timerAutoSave->stop();
+    StopAutoScroll();
+    if (!QFileInfo::exists(path)) {
+        platform::tell(this, QStringLiteral("ファイルが存在しません.\r\nメニューから削除します."),
+                       platform::Severity::Warning);
+        m_recentFiles.removeAll(path);
+        updateRecentMenu();
+    } else if (CloseQuestion(QStringLiteral("読み込み"))) {
+        openDocument(path);
+    }
+    restartAutoSave();
+}
+
+bool TFormMain::openDocument(const QString& path) {
+    const QString file = documentFile(path);
+    core::LoadResult r = core::LoadData(file, m_doc);
+    if (!r.ok) {
+        platform::tell(this, r.error, platform::Severity::Error);
+        return false;
+    }
+    // Only now, with the new document in hand, the old one's journals go.
+    // The loaded items' journals are numbered after the old ones.
+    const std::uint32_t oldJournals = m_doc.URNumber + 1;
+    m_doc = std::move(*r.state);
+    m_doc.DeleteJournalFiles(oldJournals);
+    applySettings(r.settings);
+    RebuildViews(r.tree);
+    addRecentFile(file);
+    if (!r.warnings.isEmpty())
+        platform::tell(this, r.warnings.join(QStringLiteral("\r\n")), platform::Severity::Warning);
+    return true;
+}
+
+void TFormMain::OpenExecute() {
+    m_timerAutoSave->stop();
+    StopAutoScroll();
+    if (CloseQuestion(QStringLiteral("読み込み"))) {
+        const QString name = platform::askFileName(this, platform::FileDialogKind::Open, kQyFilter,
+                                                   m_doc.DocFileName);
+        if (!name.isEmpty())
+            openDocument(name);
+    }
+    restartAutoSave();
+}
+
+bool TFormMain::SaveExecute() {
+    if (m_doc.DocFileName.isEmpty())
+        return SaveAsExecute();
+    m_timerAutoSave->stop();
+    StopAutoScroll();
+    StoreSelData();
+    core::SaveResult r = core::SaveDocument(m_doc, currentSettings(), outlineFromTree());
+    if (!r.ok)
+        platform::tell(this, r.error, platform::Severity::Error);
+    SetFormCaption();
+    restartAutoSave();
+    return r.ok;
+}
+
+bool TFormMain::SaveAsExecute() {
+    m_timerAutoSave->stop();
+    StopAutoScroll();
+    const QString path =
+        platform::askFileName(this, platform::FileDialogKind::Save, QString(), m_doc.CurDirectory);
+    bool ok = false;
+    if (!path.isEmpty()) {
+        StoreSelData();
+        core::SaveResult r = core::SaveDataAs(path, m_doc, currentSettings(), outlineFromTree());
+        if (r.ok) {
+            addRecentFile(m_doc.DocFileName);
+            ok = true;
+        } else {
+            platform::tell(this, r.error, platform::Severity::Error);
+        }
+    }
+    SetFormCaption();
+    restartAutoSave();
+    return ok;
+}
+
+bool TFormMain::CloseQuestion(const QString& word) {
+    if (!m_doc.Modified)
+        return true;
+    const platform::Answer a = platform::ask(
+        this, {QStringLiteral("現在の変更を保存して") + word + QStringLiteral("しますか？"),
+               QString(), platform::Buttons::YesNoCancel, platform::Severity::Warning});
+    if (a == platform::Answer::Cancel)
+        return false;
+    if (a == platform::Answer::Yes)
+        return SaveExecute(); // a failed or cancelled save keeps the document open
+    // Discard: say which titles go and which come back.
+    std::vector<std::string> saved;
+    if (m_doc.DocFileName.isEmpty() || !QFileInfo::exists(m_doc.DocFileName) ||
+        !core::ReadTitles(m_doc.DocFileName, saved))
+        return true;
+    std::set<std::string> savedSet(saved.begin(), saved.end());
+    QString discarded, restored;
+    for (const core::Qyreth_Data& d : m_doc.Data)
+        if (!savedSet.count(d.Title))
+            discarded +=
+                QStringLiteral("\r\n→『") + platform::toUnicode(d.Title) + QStringLiteral("』");
+    for (const std::string& t : saved)
+        if (m_doc.indexOfTitle(t) < 0)
+            restored += QStringLiteral("\r\n→『") + platform::toUnicode(t) + QStringLiteral("』");
+    if (!discarded.isEmpty() || !restored.isEmpty()) {
+        const QString none = QStringLiteral("\r\n→→ありません.");
+        platform::tell(
+            this, QStringLiteral("破棄します：新規作成もしくは変更されたタイトル\r\n") +
+                      (discarded.isEmpty() ? none : discarded) + QStringLiteral("\r\n\r\n") +
+                      QStringLiteral("復帰します：削除もしくはタイトルを変更されたデータ\r\n") +
+                      (restored.isEmpty() ? none : restored));
+    }
+    return true;
+}
+
+} // namespace mainwin
