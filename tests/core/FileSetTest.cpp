@@ -1,5 +1,6 @@
 #include "core/FileSet.h"
 
+#include "core/Parking.h"
 #include "core/QyFile.h"
 #include "platform/Cp932.h"
 
@@ -26,6 +27,23 @@ QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                                   QDir::Name);
 }
+
+/// A 256 KiB tmpfs of its own (tests run as root, where permissions do not
+/// stop writing: a full or read-only file system does).
+struct SmallTmpfs {
+    QTemporaryDir dir;
+    bool mounted =
+        ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=256k") == 0;
+    ~SmallTmpfs() {
+        if (mounted)
+            ::umount(QFile::encodeName(dir.path()).constData());
+    }
+    QString filePath(const QString& name) const { return dir.filePath(name); }
+    bool makeReadOnly() {
+        return ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs",
+                       MS_REMOUNT | MS_RDONLY, "size=256k") == 0;
+    }
+};
 
 class FileSetTest : public ::testing::Test {
 protected:
@@ -188,14 +206,9 @@ TEST_F(FileSetTest, ATitleThatWouldLeaveTheFolderIsNotSaved) {
 }
 
 TEST_F(FileSetTest, AFullDiskKeepsTheLastGoodSave) {
-    QTemporaryDir mountPoint;
-    if (::mount("tmpfs", QFile::encodeName(mountPoint.path()).constData(), "tmpfs", 0,
-                "size=256k") != 0)
+    SmallTmpfs mountPoint;
+    if (!mountPoint.mounted)
         GTEST_SKIP() << "cannot mount a small tmpfs here";
-    struct Unmount {
-        QString path;
-        ~Unmount() { ::umount(QFile::encodeName(path).constData()); }
-    } unmount{mountPoint.path()};
 
     fill();
     const QString path = mountPoint.filePath("Novel");
@@ -229,6 +242,31 @@ TEST_F(FileSetTest, AFullDiskKeepsTheLastGoodSave) {
     ASSERT_TRUE(QFile::remove(mountPoint.filePath("filler")));
     EXPECT_TRUE(SaveDocument(doc, settings, tree).ok);
     EXPECT_EQ(readBytes(path + "/a.txt"), std::string(20000, 'y'));
+}
+
+TEST_F(FileSetTest, AReadOnlyFolderKeepsTheSetAndSaysSo) {
+    SmallTmpfs mountPoint;
+    if (!mountPoint.mounted)
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    fill();
+    const QString path = mountPoint.filePath("Novel");
+    ASSERT_TRUE(SaveDataAs(path, doc, settings, tree).ok);
+    const std::string oldText = readBytes(path + "/a.txt");
+    ASSERT_TRUE(mountPoint.makeReadOnly());
+
+    doc.Data[0].Text = "edited\r\n";
+    doc.Modified = true;
+    SaveResult r = SaveDocument(doc, settings, tree);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith(QStringLiteral("エラーSaveData"))) << r.error.toStdString();
+    EXPECT_TRUE(doc.Modified);
+    EXPECT_EQ(readBytes(path + "/a.txt"), oldText);
+    EXPECT_TRUE(LoadData(path + "/Novel.qy", doc).ok);
+
+    // Parking in a read-only folder moves nothing and says so.
+    const ParkResult p = MoveToTempDir(doc, 0);
+    EXPECT_FALSE(p.ok);
+    EXPECT_EQ(readBytes(path + "/a.txt"), oldText);
 }
 
 TEST_F(FileSetTest, AnIncompleteSetOpensWithWarnings) {
