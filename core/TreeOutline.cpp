@@ -1,13 +1,19 @@
 #include "TreeOutline.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace core {
 
 std::string BuildTreeFile(const TreeOutline& tree) {
     std::string out;
+    int previous = -1;
     for (const OutlineNode& n : tree) {
-        out.append(static_cast<std::size_t>(n.Level > 0 ? n.Level : 0), '\t');
+        // A level deeper than one below the previous node could not be read
+        // back: it is written as the previous node's child.
+        const int level = std::clamp(n.Level, 0, previous + 1);
+        previous = level;
+        out.append(static_cast<std::size_t>(level), '\t');
         out += n.Text;
         out += "\r\n";
     }

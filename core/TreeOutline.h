@@ -22,7 +22,8 @@ struct OutlineNode {
 /// node's, and the first is 0.
 using TreeOutline = std::vector<OutlineNode>;
 
-/// The bytes of a .tre file.
+/// The bytes of a .tre file. A level more than one below the previous node's
+/// is written one below it, so the file can always be read back.
 std::string BuildTreeFile(const TreeOutline& tree);
 
 struct TreeReadResult {

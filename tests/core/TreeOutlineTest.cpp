@@ -41,3 +41,8 @@ TEST(TreeOutlineTest, ReadsDepthFromTabsAndSpacesAndRefusesJumps) {
         EXPECT_EQ(r.error.isEmpty(), c.ok) << c.name;
     }
 }
+
+TEST(TreeOutlineTest, ImpossibleLevelsAreWrittenReadably) {
+    const TreeOutline jumpy = {{2, "A"}, {4, "B"}, {-1, "C"}};
+    EXPECT_EQ(BuildTreeFile(jumpy), "A\r\n\tB\r\nC\r\n");
+}
