@@ -48,6 +48,7 @@ int main(int argc, char* argv[]) {
     platform::ProgramFolder::removeStaleWorkDirs();
     options.workDir = platform::ProgramFolder::workDir();
     options.handOffDir = platform::ProgramFolder::root() + QStringLiteral("Temp/");
+    options.autoSaveDir = platform::ProgramFolder::root() + QStringLiteral("AutoSave/");
     options.started = QDateTime::currentDateTime();
     mainwin::TFormMain formMain(options);
     formMain.show();

@@ -33,9 +33,10 @@ namespace mainwin {
 
 /// What the window starts with; tests pass their own folder and clock.
 struct StartOptions {
-    QString workDir;    ///< this copy's working folder (journals, working ruby files)
-    QString handOffDir; ///< the print program's hand-off folder ("Temp" beside it)
-    QDateTime started;  ///< fixes the journal prefix
+    QString workDir;     ///< this copy's working folder (journals, working ruby files)
+    QString handOffDir;  ///< the print program's hand-off folder ("Temp" beside it)
+    QString autoSaveDir; ///< where autosave keeps its copy of the document
+    QDateTime started;   ///< fixes the journal prefix
 };
 
 class TFormMain : public QMainWindow {
@@ -143,6 +144,12 @@ public:
     /// operation named by word; true when the caller may go on.
     bool CloseQuestion(const QString& word);
 
+    /// Autosave: 0 off; -1 a copy in the autosave folder; -2 the same,
+    /// offering to delete it when the document closes; 1 over the document
+    /// itself; 2 the same, asking each time. The timer runs while mode is not 0.
+    void setAutoSave(int mode, int intervalMs);
+    void AutoSave();
+
     /// The outline of the tree view, and the tree view from an outline.
     core::TreeOutline outlineFromTree() const;
     void treeFromOutline(const core::TreeOutline& outline);
@@ -187,6 +194,7 @@ private:
     void updateRecentMenu();
     void openRecent(const QString& path);
     void restartAutoSave();
+    bool closeQuestionAnswer(const QString& word);
     void cleanUpWorkingFiles();
 
     core::DocumentState m_doc;

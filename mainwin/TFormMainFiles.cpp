@@ -244,7 +244,51 @@ bool TFormMain::SaveAsExecute() {
     return ok;
 }
 
+void TFormMain::setAutoSave(int mode, int intervalMs) {
+    m_autoSaveMode = mode;
+    m_timerAutoSave->setInterval(std::clamp(intervalMs, 60000, 3600000));
+    m_timerAutoSave->stop();
+    restartAutoSave();
+}
+
+void TFormMain::AutoSave() {
+    if (m_autoSaveMode == 0)
+        return;
+    m_timerAutoSave->stop();
+    StoreSelData();
+    if (m_autoSaveMode < 0) {
+        // A copy of the whole document in the autosave folder; the document
+        // and its modified mark are left alone.
+        const QString folder = QDir::cleanPath(m_options.autoSaveDir);
+        if (!folder.isEmpty() && QDir().mkpath(folder + QStringLiteral("/Temp"))) {
+            core::SaveResult r = core::SaveData(folder, folder + QStringLiteral("/AutoSave.qy"),
+                                                m_doc, currentSettings(), outlineFromTree());
+            Q_UNUSED(r); // a failed copy is tried again at the next tick
+        }
+    } else if (m_autoSaveMode == 1 ||
+               platform::ask(this, {QStringLiteral("自動保存\r\n現在のファイルを上書きしますか？"),
+                                    QString(), platform::Buttons::YesNo,
+                                    platform::Severity::Warning}) == platform::Answer::Yes) {
+        if (m_doc.DocFileName.isEmpty())
+            SaveAsExecute();
+        else
+            SaveExecute();
+    }
+    restartAutoSave();
+}
+
 bool TFormMain::CloseQuestion(const QString& word) {
+    const bool answer = closeQuestionAnswer(word);
+    if (answer && m_autoSaveMode == -2 && !m_options.autoSaveDir.isEmpty() &&
+        QDir(m_options.autoSaveDir).exists() &&
+        platform::ask(this, {QStringLiteral("自動保存ファイルを削除しますか？"), QString(),
+                             platform::Buttons::YesNo, platform::Severity::Warning}) ==
+            platform::Answer::Yes)
+        QDir(m_options.autoSaveDir).removeRecursively();
+    return answer;
+}
+
+bool TFormMain::closeQuestionAnswer(const QString& word) {
     if (!m_doc.Modified)
         return true;
     const platform::Answer a = platform::ask(

@@ -157,6 +157,7 @@ void TFormMain::createViews() {
     connect(m_timer, &QTimer::timeout, this, &TFormMain::TimerTimer);
     m_timerAutoSave = new QTimer(this);
     m_timerAutoSave->setInterval(60000);
+    connect(m_timerAutoSave, &QTimer::timeout, this, &TFormMain::AutoSave);
     m_timerAutoScroll = new QTimer(this);
     m_timerAutoScroll->setInterval(1000);
 }

@@ -37,6 +37,7 @@ class TFormMainFilesTest : public QObject {
         StartOptions o;
         o.workDir = m_home.path() + "/" + name + "-work/";
         o.handOffDir = m_home.path() + "/" + name + "-Temp/";
+        o.autoSaveDir = m_home.path() + "/" + name + "-AutoSave/";
         o.started = QDateTime::currentDateTime();
         return std::make_unique<TFormMain>(o);
     }
@@ -180,6 +181,32 @@ private Q_SLOTS:
                  QStringLiteral("破棄します：新規作成もしくは変更されたタイトル\r\n\r\n→『終章』"
                                 "\r\n→『付録』\r\n\r\n復帰します：削除もしくはタイトルを変更された"
                                 "データ\r\n\r\n→『第二章』"));
+    }
+
+    void autosaveCopiesOrSavesByMode() {
+        auto form = makeForm("g");
+        fill(*form);
+        const QString copy = m_home.path() + "/g-AutoSave/AutoSave.qy";
+        form->setAutoSave(-2, 60000);
+        form->AutoSave();
+        QVERIFY(QFile::exists(copy));
+        QVERIFY(QFile::exists(m_home.path() + "/g-AutoSave/第一章.txt"));
+        QVERIFY(form->document().Modified); // a copy is not a save
+
+        form->setAutoSave(1, 60000);
+        m_fileNames = {m_home.path() + "/Auto"};
+        form->AutoSave(); // untitled: Save As first
+        QCOMPARE(form->document().DocFileName, m_home.path() + "/Auto/Auto.qy");
+        QVERIFY(!form->document().Modified);
+
+        // Closing in the delete-at-exit mode offers to remove the copy.
+        form->setAutoSave(-2, 60000);
+        m_messages.clear();
+        m_answers = {platform::Answer::Yes};
+        QVERIFY(form->CloseQuestion(QStringLiteral("終了")));
+        QCOMPARE(m_messages, QStringList{"自動保存ファイルを削除しますか？"});
+        QVERIFY(!QFile::exists(copy));
+        form->setAutoSave(0, 60000);
     }
 
     void recentDocumentsKeepFiveAndDropMissingOnes() {
