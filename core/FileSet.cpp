@@ -50,6 +50,9 @@ bool writeNew(const QString& path, std::string_view bytes, QString* error) {
         *error = f.errorString();
         return false;
     }
+    // Start the write-back now, so that the flush at the end finds most of
+    // the data already on its way.
+    ::sync_file_range(f.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
     f.close();
     if (f.error() != QFileDevice::NoError) {
         *error = f.errorString();
@@ -58,21 +61,20 @@ bool writeNew(const QString& path, std::string_view bytes, QString* error) {
     return true;
 }
 
-/// Flushes everything written to the file system that holds folder to the
-/// disk and reports a write-back failure. One syncfs costs about what one
-/// fsync does, where a save of a few hundred texts would pay one per file.
-bool flushToDisk(const QString& folder, QString* error) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) {
-        *error = errnoText(errno);
-        return false;
-    }
-    const int rc = ::syncfs(fd);
-    const int err = errno;
-    ::close(fd);
-    if (rc != 0) {
-        *error = errnoText(err);
-        return false;
+/// Flushes the written files to the disk and reports a write-back failure.
+/// Their write-back was started as each was written, and the first flush
+/// commits the file-system journal for all of them, so the later ones cost
+/// little.
+bool flushToDisk(const QStringList& paths, QString* error) {
+    for (const QString& path : paths) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        if (fd < 0 || ::fdatasync(fd) != 0) {
+            *error = errnoText(errno);
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        ::close(fd);
     }
     return true;
 }
@@ -259,7 +261,10 @@ SaveResult SaveData(const QString& folderIn, const QString& fileName, const Docu
     }
     if (!changed.empty()) {
         QString why;
-        if (!flushToDisk(staging.path(), &why)) {
+        QStringList written;
+        for (const PlannedFile* p : changed)
+            written << stage + p->name;
+        if (!flushToDisk(written, &why)) {
             r.error = saveError(QStringLiteral("ディスクに書き込めません：") + why);
             return r;
         }
