@@ -177,6 +177,7 @@ private:
     void DeleteSelNode();
     void DeleteChildren(bool deleteMode, QTreeWidgetItem* node);
     int branchItemCount(QTreeWidgetItem* node) const;
+    bool parkSavedText(std::size_t index);
     void selectNode(QTreeWidgetItem* node);
     void showLabelPanel();
     QString countText(std::int32_t lineCount) const;

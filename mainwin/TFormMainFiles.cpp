@@ -6,6 +6,7 @@
 #include "controls/LabelBox.h"
 #include "controls/ListViewEx.h"
 #include "controls/TSEdit.h"
+#include "core/CloseQuestion.h"
 #include "core/FileSet.h"
 #include "core/QyFile.h"
 #include "platform/Cp932.h"
@@ -289,38 +290,21 @@ bool TFormMain::CloseQuestion(const QString& word) {
 }
 
 bool TFormMain::closeQuestionAnswer(const QString& word) {
-    if (!m_doc.Modified)
-        return true;
-    const platform::Answer a = platform::ask(
-        this, {QStringLiteral("現在の変更を保存して") + word + QStringLiteral("しますか？"),
-               QString(), platform::Buttons::YesNoCancel, platform::Severity::Warning});
-    if (a == platform::Answer::Cancel)
-        return false;
-    if (a == platform::Answer::Yes)
-        return SaveExecute(); // a failed or cancelled save keeps the document open
-    // Discard: say which titles go and which come back.
-    std::vector<std::string> saved;
-    if (m_doc.DocFileName.isEmpty() || !QFileInfo::exists(m_doc.DocFileName) ||
-        !core::ReadTitles(m_doc.DocFileName, saved))
-        return true;
-    std::set<std::string> savedSet(saved.begin(), saved.end());
-    QString discarded, restored;
-    for (const core::Qyreth_Data& d : m_doc.Data)
-        if (!savedSet.count(d.Title))
-            discarded +=
-                QStringLiteral("\r\n→『") + platform::toUnicode(d.Title) + QStringLiteral("』");
-    for (const std::string& t : saved)
-        if (m_doc.indexOfTitle(t) < 0)
-            restored += QStringLiteral("\r\n→『") + platform::toUnicode(t) + QStringLiteral("』");
-    if (!discarded.isEmpty() || !restored.isEmpty()) {
-        const QString none = QStringLiteral("\r\n→→ありません.");
-        platform::tell(
-            this, QStringLiteral("破棄します：新規作成もしくは変更されたタイトル\r\n") +
-                      (discarded.isEmpty() ? none : discarded) + QStringLiteral("\r\n\r\n") +
-                      QStringLiteral("復帰します：削除もしくはタイトルを変更されたデータ\r\n") +
-                      (restored.isEmpty() ? none : restored));
-    }
-    return true;
+    core::CloseQuestionHooks hooks;
+    hooks.ask = [this](const QString& question) {
+        switch (platform::ask(this, {question, QString(), platform::Buttons::YesNoCancel,
+                                     platform::Severity::Warning})) {
+        case platform::Answer::Yes:
+            return core::CloseAnswer::Yes;
+        case platform::Answer::No:
+            return core::CloseAnswer::No;
+        default:
+            return core::CloseAnswer::Cancel;
+        }
+    };
+    hooks.save = [this] { return SaveExecute(); }; // a failed or cancelled save keeps it open
+    hooks.showReport = [this](const QString& report) { platform::tell(this, report); };
+    return core::CloseQuestion(m_doc, word, hooks);
 }
 
 } // namespace mainwin

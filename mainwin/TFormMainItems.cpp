@@ -5,6 +5,7 @@
 #include "TFormMain.h"
 #include "controls/LabelBox.h"
 #include "controls/ListViewEx.h"
+#include "core/Parking.h"
 #include "core/TitleRules.h"
 #include "platform/Cp932.h"
 #include "platform/Messages.h"
@@ -143,6 +144,10 @@ void TFormMain::TitleExecute() {
     if (node && nodeImage(node) == kFolderImage) {
         node->setText(0, platform::toUnicode(title));
     } else {
+        if (!parkSavedText(m_doc.CurIndex)) {
+            m_doc.ViewsReady = true;
+            return;
+        }
         core::Qyreth_Data& d = m_doc.current();
         QTreeWidgetItem* own = GetSelNodeByTitle_Tre(d.Title);
         const int icon = m_listView->FindCaption(d.Title);
@@ -187,11 +192,22 @@ void TFormMain::SetSelDataThick(int thickness) {
     markModified();
 }
 
+bool TFormMain::parkSavedText(std::size_t index) {
+    // The saved files of an item that is deleted or renamed leave the
+    // document folder for its Temp folder until the next save or a discard.
+    const core::ParkResult r = core::MoveToTempDir(m_doc, index);
+    if (!r.ok)
+        platform::tell(this, r.error, platform::Severity::Error);
+    return r.ok;
+}
+
 int TFormMain::DeleteSelData() {
     // The document keeps at least one item: refuse before changing anything.
     if (m_doc.DataCount() < 2)
         return -1;
     const std::size_t index = m_doc.CurIndex;
+    if (!parkSavedText(index))
+        return -1;
     const std::string title = m_doc.Data[index].Title;
     if (m_editorOwner == m_doc.Data[index].URFile)
         m_editorOwner.clear(); // the editor's state goes with the item

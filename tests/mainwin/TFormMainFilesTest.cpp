@@ -172,10 +172,14 @@ private Q_SLOTS:
         form->treeView()->setCurrentItem(form->GetSelNodeByTitle_Tre(sjis("第二章")));
         m_titles = {"終章", "付録"};
         form->TitleExecute();
+        const QString folder = m_home.path() + "/Report/";
+        QVERIFY(!QFile::exists(folder + "第二章.txt")); // parked until a save or a discard
+        QVERIFY(QFile::exists(folder + "Temp/第二章.txt"));
         form->LblNewExecute();
         m_messages.clear();
         m_answers = {platform::Answer::No};
         QVERIFY(form->CloseQuestion(QStringLiteral("終了")));
+        QVERIFY(QFile::exists(folder + "第二章.txt")); // the saved set is whole again
         QCOMPARE(m_messages.size(), 2);
         QCOMPARE(m_messages[1],
                  QStringLiteral("破棄します：新規作成もしくは変更されたタイトル\r\n\r\n→『終章』"
