@@ -69,9 +69,11 @@ int TextModel::RebreakParagraph(int p) {
     Para& para = paras_[static_cast<std::size_t>(p)];
     breakInto(para);
     const int count = static_cast<int>(para.Starts.size());
-    const int delta = count - counts_.Count(p);
+    const int old = counts_.Count(p);
     counts_.Set(p, count);
-    shiftAfterRebreak(p, delta);
+    shiftAfterRebreak(p, count - old);
+    if (observer_)
+        observer_->ParagraphRebroken(p, old, count);
     return count;
 }
 
@@ -119,6 +121,7 @@ void TextModel::SetText(std::string_view text) {
     const int last = ParagraphCount() - 1;
     caretPar_ = {last, endedWithBreak ? 0 : static_cast<int>(Paragraph(last).size())};
     anchorPar_ = caretPar_;
+    selection_ = false;
     resetLines({});
     if (observer_)
         observer_->TextReset();
@@ -178,6 +181,7 @@ void TextModel::SetParagraphList(const std::vector<ParagraphEntry>& list) {
     if (paras_.empty())
         paras_.emplace_back();
     caretPar_ = anchorPar_ = {0, 0};
+    selection_ = false;
     resetLines({});
     if (observer_)
         observer_->TextReset();

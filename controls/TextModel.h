@@ -50,6 +50,8 @@ public:
     virtual void ParagraphsRemoved(int /*first*/, int /*count*/) {}
     /// Every paragraph was replaced (load, clear).
     virtual void TextReset() {}
+    /// Paragraph p was rebroken: it had oldCount display lines, now newCount.
+    virtual void ParagraphRebroken(int /*p*/, int /*oldCount*/, int /*newCount*/) {}
 };
 
 class PListView;
@@ -178,6 +180,10 @@ public:
     StrNum GetAnchorParagraphStrNum() const { return anchorPar_; }
     StrNum GetAnchorLineStrNum() const { return anchorLine_; }
     void SetAnchor(StrNum par);
+    /// Whether a selection exists (from the anchor to the caret; it may be
+    /// empty right after a click). Reset by every load.
+    bool HasSelection() const { return selection_; }
+    void SetSelectionFlag(bool on) { selection_ = on; }
 
     // --- relayout -----------------------------------------------------------------
     /// Called after each paragraph of a full rebreak with (done, total).
@@ -207,6 +213,7 @@ private:
     KinsokuSet bottom_;
     int lineLength_ = 0;
     StrNum caretPar_, caretLine_, anchorPar_, anchorLine_;
+    bool selection_ = false;
     TextModelObserver* observer_ = nullptr;
 };
 

@@ -1,0 +1,610 @@
+#include "TextEditor.h"
+
+#include "CharClass.h"
+#include "platform/Cp932.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCrLf = 2;
+
+bool hasLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// Splits at CR LF, CR or LF; a text ending with a line break ends with an
+// empty line, so n lines always stand for n - 1 paragraph breaks.
+std::vector<std::string_view> splitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.push_back(text.substr(start, i - start));
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+// The same text with every line break as CR LF.
+std::string withCrLf(std::string_view text) {
+    if (!hasLineBreak(text))
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size() + 16);
+    const auto lines = splitLines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            out += "\r\n";
+        out += lines[i];
+    }
+    return out;
+}
+
+int len(const std::string& s) {
+    return static_cast<int>(s.size());
+}
+
+int classAt(std::string_view line, std::size_t at) {
+    return IsStrMode(line.substr(at));
+}
+
+} // namespace
+
+// --- clause and hit test --------------------------------------------------------------
+
+bool GetSelPos(std::string_view line, int offset, ClauseRange& out) {
+    if (offset < 0 || offset >= static_cast<int>(line.size()) ||
+        !platform::isBoundary(line, static_cast<std::size_t>(offset)))
+        return false;
+    const auto at = static_cast<std::size_t>(offset);
+    int c = classAt(line, at);
+    if (c == charclass::Joining && at > 0)
+        c = classAt(line, platform::prevChar(line, at));
+    auto stops = [c](int k) {
+        return k != charclass::Joining && (k == charclass::Punctuation || k != c);
+    };
+    std::size_t start = at;
+    while (start > 0) {
+        const std::size_t before = platform::prevChar(line, start);
+        if (stops(classAt(line, before)))
+            break;
+        start = before;
+    }
+    std::size_t end = platform::nextChar(line, at);
+    while (end < line.size() && !stops(classAt(line, end)))
+        end = platform::nextChar(line, end);
+    out = {static_cast<int>(start), static_cast<int>(end)};
+    return true;
+}
+
+int HitOffset(const TextModel& model, int line, int x, int mode) {
+    line = std::clamp(line, 0, model.LineCount() - 1);
+    const DisplayLine l = model.Line(line);
+    if (x <= 0)
+        return 0;
+    const CharWidths& widths = model.Widths();
+    int left = 0;
+    int clen = 0;
+    for (std::size_t at = 0; at < l.Text.size(); at += static_cast<std::size_t>(clen)) {
+        const int right = left + widths.charWidth(l.Text, at, clen);
+        if (x == right)
+            return static_cast<int>(at) + clen;
+        if (x < right)
+            return static_cast<int>(at) + (mode == 1 ? clen : 0);
+        left = right;
+    }
+    return l.Length();
+}
+
+// --- the editor --------------------------------------------------------------------------
+
+TextEditor::TextEditor(TextModel& model) : model_(model) {}
+
+void TextEditor::record(int kind, std::string_view text, StrNum par, StrNum line) {
+    const UndoDataStruct d{kind, line.Index, line.Offset, par.Index, par.Offset};
+    if (!journal_.Append(d, text) && journalFailed_)
+        journalFailed_();
+}
+
+void TextEditor::recordCaret(int kind, std::string_view text) {
+    record(kind, text, model_.GetParagraphStrNum(), model_.GetLineStrNum());
+}
+
+void TextEditor::placeCaret(StrNum par) {
+    model_.SetCaret(par);
+    model_.SetAnchor(model_.GetParagraphStrNum());
+}
+
+// --- selection ---------------------------------------------------------------------------
+
+void TextEditor::SelectionRange(StrNum& start, StrNum& end) const {
+    start = model_.GetAnchorParagraphStrNum();
+    end = model_.GetParagraphStrNum();
+    if (end < start)
+        std::swap(start, end);
+}
+
+bool TextEditor::HasSelectedText() const {
+    return HasSelection() && model_.GetAnchorParagraphStrNum() != model_.GetParagraphStrNum();
+}
+
+void TextEditor::SetSelection(StrNum anchorPar, StrNum caretPar) {
+    model_.SetAnchor(anchorPar);
+    model_.SetCaret(caretPar);
+    model_.SetSelectionFlag(true);
+}
+
+void TextEditor::OffSel() {
+    model_.SetSelectionFlag(false);
+    model_.SetAnchor(model_.GetParagraphStrNum());
+}
+
+std::string TextEditor::rangeText(StrNum from, StrNum to) const {
+    const std::string& first = model_.Paragraph(from.Index);
+    if (from.Index == to.Index)
+        return first.substr(static_cast<std::size_t>(from.Offset),
+                            static_cast<std::size_t>(to.Offset - from.Offset));
+    std::string out = first.substr(static_cast<std::size_t>(from.Offset));
+    for (int p = from.Index + 1; p < to.Index; ++p) {
+        out += "\r\n";
+        out += model_.Paragraph(p);
+    }
+    out += "\r\n";
+    out += model_.Paragraph(to.Index).substr(0, static_cast<std::size_t>(to.Offset));
+    return out;
+}
+
+std::string TextEditor::GetSelText() const {
+    if (!HasSelection())
+        return {};
+    StrNum s, e;
+    SelectionRange(s, e);
+    return rangeText(s, e);
+}
+
+long long TextEditor::GetSelLength() const {
+    if (!HasSelection())
+        return 0;
+    StrNum s, e;
+    SelectionRange(s, e);
+    if (s.Index == e.Index)
+        return e.Offset - s.Offset;
+    long long n = len(model_.Paragraph(s.Index)) - s.Offset + e.Offset;
+    for (int p = s.Index + 1; p < e.Index; ++p)
+        n += len(model_.Paragraph(p));
+    return n + static_cast<long long>(e.Index - s.Index) * kCrLf;
+}
+
+void TextEditor::SelectAll() {
+    const int last = model_.ParagraphCount() - 1;
+    SetSelection({0, 0}, {last, len(model_.Paragraph(last))});
+}
+
+std::string TextEditor::SelectClause(int line, int offset) {
+    line = std::clamp(line, 0, model_.LineCount() - 1);
+    const DisplayLine l = model_.Line(line);
+    ClauseRange r;
+    if (!GetSelPos(l.Text, offset, r))
+        return {};
+    const StrNum start{l.Paragraph, l.Start + r.Start};
+    const StrNum end{l.Paragraph, l.Start + r.End};
+    if (l.Title) {
+        OffSel();
+        placeCaret(start);
+        return std::string(l.Text.substr(static_cast<std::size_t>(r.Start),
+                                         static_cast<std::size_t>(r.End - r.Start)));
+    }
+    SetSelection(start, end);
+    return rangeText(start, end);
+}
+
+// --- the two text primitives ---------------------------------------------------------------
+
+// Where text inserted at `at` ends: after its last line, before the old tail.
+StrNum TextEditor::endOf(StrNum at, std::string_view text) const {
+    const auto lines = splitLines(text);
+    if (lines.size() == 1)
+        return {at.Index, at.Offset + static_cast<int>(text.size())};
+    return {at.Index + static_cast<int>(lines.size()) - 1, static_cast<int>(lines.back().size())};
+}
+
+bool TextEditor::canInsert(StrNum at, std::string_view text) const {
+    if (at.Index < 0 || at.Index >= model_.ParagraphCount())
+        return false;
+    const std::string& para = model_.Paragraph(at.Index);
+    if (at.Offset < 0 || at.Offset > len(para) ||
+        !platform::isBoundary(para, static_cast<std::size_t>(at.Offset)))
+        return false;
+    // Into a title only whole paragraphs before it, never bytes.
+    if (model_.GetFlagTitle(at.Index))
+        return at.Offset == 0 && hasLineBreak(text) && splitLines(text).back().empty();
+    return true;
+}
+
+bool TextEditor::canRemove(StrNum from, StrNum to) const {
+    const int n = model_.ParagraphCount();
+    if (from.Index < 0 || to.Index >= n || to < from)
+        return false;
+    if (from.Offset < 0 || from.Offset > len(model_.Paragraph(from.Index)) || to.Offset < 0 ||
+        to.Offset > len(model_.Paragraph(to.Index)))
+        return false;
+    if (!platform::isBoundary(model_.Paragraph(from.Index),
+                              static_cast<std::size_t>(from.Offset)) ||
+        !platform::isBoundary(model_.Paragraph(to.Index), static_cast<std::size_t>(to.Offset)))
+        return false;
+    // Whole paragraphs before a title may go; no byte of a title may.
+    for (int p = from.Index; p <= to.Index; ++p) {
+        if (!model_.GetFlagTitle(p))
+            continue;
+        const bool untouched =
+            p == to.Index && to.Offset == 0 && from.Offset == 0 && from.Index < to.Index;
+        if (!untouched)
+            return false;
+    }
+    return true;
+}
+
+// Inserts text (paragraphs separated by line breaks) at `at` and returns
+// where it ends. At offset 0 the new paragraphs go in before the
+// paragraph, which keeps its title mark; elsewhere the paragraph is split
+// and its head keeps the mark.
+StrNum TextEditor::insertText(StrNum at, std::string_view text) {
+    const auto lines = splitLines(text);
+    const std::string& para = model_.Paragraph(at.Index);
+    const auto o = static_cast<std::size_t>(at.Offset);
+    StrNum end;
+    if (lines.size() == 1) {
+        std::string joined;
+        joined.reserve(para.size() + text.size());
+        joined.append(para, 0, o).append(text).append(para, o);
+        model_.SetParagraphText(at.Index, std::move(joined));
+        end = {at.Index, at.Offset + static_cast<int>(text.size())};
+    } else {
+        const int k = static_cast<int>(lines.size()) - 1;
+        std::vector<ParagraphEntry> added;
+        added.reserve(lines.size());
+        if (o == 0) {
+            for (int i = 0; i < k; ++i)
+                added.push_back({std::string(lines[static_cast<std::size_t>(i)]), false});
+            model_.InsertParagraphs(at.Index, added);
+            if (!lines.back().empty())
+                model_.SetParagraphText(at.Index + k,
+                                        std::string(lines.back()) + model_.Paragraph(at.Index + k));
+        } else {
+            std::string tail = para.substr(o);
+            std::string head = para.substr(0, o);
+            head.append(lines.front());
+            for (int i = 1; i <= k; ++i)
+                added.push_back({std::string(lines[static_cast<std::size_t>(i)]), false});
+            added.back().Text += tail;
+            model_.SetParagraphText(at.Index, std::move(head));
+            model_.InsertParagraphs(at.Index + 1, added);
+        }
+        end = {at.Index + k, static_cast<int>(lines.back().size())};
+    }
+    if (listener_)
+        listener_->TextInserted(at, end);
+    return end;
+}
+
+// Removes the text between two paragraph positions. When the removal
+// starts at a paragraph's start the paragraphs before `to` go and `to`
+// keeps its title mark; otherwise `from`'s paragraph takes `to`'s tail.
+void TextEditor::removeRange(StrNum from, StrNum to) {
+    if (from.Index == to.Index) {
+        std::string para = model_.Paragraph(from.Index);
+        para.erase(static_cast<std::size_t>(from.Offset),
+                   static_cast<std::size_t>(to.Offset - from.Offset));
+        model_.SetParagraphText(from.Index, std::move(para));
+    } else if (from.Offset == 0) {
+        ClearBigList(from.Index, to.Index - from.Index);
+        if (to.Offset > 0)
+            model_.SetParagraphText(
+                from.Index,
+                model_.Paragraph(from.Index).substr(static_cast<std::size_t>(to.Offset)));
+    } else {
+        std::string joined =
+            model_.Paragraph(from.Index).substr(0, static_cast<std::size_t>(from.Offset));
+        joined.append(model_.Paragraph(to.Index), static_cast<std::size_t>(to.Offset));
+        ClearBigList(from.Index + 1, to.Index - from.Index);
+        model_.SetParagraphText(from.Index, std::move(joined));
+    }
+    if (listener_)
+        listener_->TextRemoved(from, to);
+}
+
+void TextEditor::ClearBigList(int first, int count) {
+    // The paragraph list is one vector, so removing a run costs one move of
+    // the entries after it, however many paragraphs go.
+    model_.RemoveParagraphs(first, count);
+}
+
+// --- editing operations ----------------------------------------------------------------------
+
+int TextEditor::AddInput(std::string_view text) {
+    if (text.empty())
+        return -1;
+    if (hasLineBreak(text))
+        return Paste(text);
+    const StrNum at = model_.GetParagraphStrNum();
+    if (model_.GetFlagTitle(at.Index))
+        return -1;
+    recordCaret(undokind::AddInput, text);
+    placeCaret(insertText(at, text));
+    return 1;
+}
+
+int TextEditor::AddParagraph() {
+    const StrNum at = model_.GetParagraphStrNum();
+    if (model_.GetFlagTitle(at.Index))
+        return -1;
+    recordCaret(undokind::AddParagraph, {});
+    insertText(at, "\r\n");
+    placeCaret({at.Index + 1, 0});
+    return 1;
+}
+
+int TextEditor::DellKeyPress() {
+    if (model_.IsEmpty())
+        return -1;
+    if (HasSelectedText())
+        return ClearSelection(true) > 0 ? 1 : -1;
+    const StrNum at = model_.GetParagraphStrNum();
+    const std::string& para = model_.Paragraph(at.Index);
+    const bool last = at.Index + 1 >= model_.ParagraphCount();
+    if (model_.GetFlagTitle(at.Index))
+        return -1;
+    if (para.empty() && !last) {
+        recordCaret(undokind::DeleteEmptyParagraph, {});
+        removeRange(at, {at.Index + 1, 0});
+        placeCaret({at.Index, 0});
+        return 1;
+    }
+    if (at.Offset == len(para)) {
+        if (last || model_.GetFlagTitle(at.Index + 1))
+            return -1;
+        recordCaret(undokind::DeleteJoin, {});
+        removeRange(at, {at.Index + 1, 0});
+        placeCaret(at);
+        return 1;
+    }
+    const auto o = static_cast<std::size_t>(at.Offset);
+    const std::string removed = para.substr(o, platform::nextChar(para, o) - o);
+    removeRange(at, {at.Index, at.Offset + len(removed)});
+    placeCaret(at);
+    recordCaret(undokind::DeleteChar, removed);
+    return 1;
+}
+
+int TextEditor::BackKeyPress() {
+    const StrNum at = model_.GetParagraphStrNum();
+    if (model_.IsEmpty() || (at.Index == 0 && at.Offset == 0) || model_.GetFlagTitle(at.Index) ||
+        (at.Offset == 0 && model_.GetFlagTitle(at.Index - 1)))
+        return -1;
+    if (at.Offset > 0) {
+        const std::string& para = model_.Paragraph(at.Index);
+        const std::size_t before = platform::prevChar(para, static_cast<std::size_t>(at.Offset));
+        const std::string removed =
+            para.substr(before, static_cast<std::size_t>(at.Offset) - before);
+        recordCaret(undokind::BackChar, removed);
+        const StrNum from{at.Index, static_cast<int>(before)};
+        removeRange(from, at);
+        placeCaret(from);
+        return 1;
+    }
+    const StrNum join{at.Index - 1, len(model_.Paragraph(at.Index - 1))};
+    removeRange(join, at);
+    placeCaret(join);
+    recordCaret(undokind::BackJoin, {});
+    return 1;
+}
+
+int TextEditor::ClearSelection(bool showMessage) {
+    if (!HasSelection() || model_.IsEmpty() ||
+        model_.GetFlagTitle(model_.GetParagraphStrNum().Index))
+        return -1;
+    StrNum s, e;
+    SelectionRange(s, e);
+    if (s == e) {
+        OffSel();
+        return -1;
+    }
+    for (int p = s.Index; p <= e.Index; ++p) {
+        if (model_.GetFlagTitle(p)) {
+            if (showMessage && tell_)
+                tell_("削除できません.");
+            return -1;
+        }
+    }
+    record(undokind::ClearSelection, rangeText(s, e), s, model_.PStr_LStr(s));
+    model_.SetSelectionFlag(false);
+    removeRange(s, e);
+    placeCaret(s);
+    return 1;
+}
+
+int TextEditor::Paste(std::string_view text) {
+    if (model_.GetFlagTitle(model_.GetParagraphStrNum().Index))
+        return -1;
+    int changed = -1;
+    if (HasSelectedText()) {
+        changed = ClearSelection(true);
+        if (changed < 0)
+            return -1; // the selection stays; nothing is pasted over it
+    } else {
+        OffSel();
+    }
+    if (text.empty())
+        return changed;
+    const StrNum at = model_.GetParagraphStrNum();
+    recordCaret(undokind::Paste, text);
+    const StrNum end = insertText(at, text);
+    if (end.Index == at.Index || end.Offset == 0)
+        placeCaret(end);
+    else
+        placeCaret({end.Index, len(model_.Paragraph(end.Index))});
+    return 1;
+}
+
+int TextEditor::SetSelText(std::string_view text) {
+    if (HasSelectedText()) {
+        if (ClearSelection(true) < 0)
+            return -1;
+        if (!text.empty())
+            AddInput(text);
+        return 1;
+    }
+    OffSel();
+    return AddInput(text);
+}
+
+// --- caret moves
+// ----------------------------------------------------------------------------------
+
+void TextEditor::CaretLeft() {
+    StrNum l = model_.GetLineStrNum();
+    if (l.Offset > 0) {
+        const DisplayLine line = model_.Line(l.Index);
+        l.Offset =
+            static_cast<int>(platform::prevChar(line.Text, static_cast<std::size_t>(l.Offset)));
+    } else if (l.Index > 0) {
+        --l.Index;
+        l.Offset = model_.Line(l.Index).Length();
+    }
+    model_.SetCaretLine(l);
+}
+
+void TextEditor::CaretRight() {
+    StrNum l = model_.GetLineStrNum();
+    const DisplayLine line = model_.Line(l.Index);
+    if (l.Offset < line.Length())
+        l.Offset =
+            static_cast<int>(platform::nextChar(line.Text, static_cast<std::size_t>(l.Offset)));
+    else if (l.Index + 1 < model_.LineCount())
+        l = {l.Index + 1, 0};
+    model_.SetCaretLine(l);
+}
+
+void TextEditor::CaretHome() {
+    model_.SetCaretLine({model_.GetLineIndex(), 0});
+}
+
+void TextEditor::CaretEnd() {
+    const int i = model_.GetLineIndex();
+    model_.SetCaretLine({i, model_.Line(i).Length()});
+}
+
+void TextEditor::CaretToLineX(int line, int x, int mode) {
+    line = std::clamp(line, 0, model_.LineCount() - 1);
+    model_.SetCaretLine({line, HitOffset(model_, line, x, mode)});
+}
+
+int TextEditor::CaretX() const {
+    const StrNum l = model_.GetLineStrNum();
+    const DisplayLine line = model_.Line(l.Index);
+    return model_.TextWidth(line.Text.substr(0, static_cast<std::size_t>(l.Offset)));
+}
+
+// --- undo and redo
+// -----------------------------------------------------------------------------------
+
+// Applies one text record backwards (undo) or forwards (redo). Every
+// record is checked against the text first: a record that does not fit
+// (another journal, a damaged file) is refused and the text stays as it is.
+bool TextEditor::applyRecord(const UndoRecord& rec, bool undo) {
+    const int kind = rec.Data.Kind;
+    if (kind >= undokind::RubyOn)
+        return !listener_ || listener_->ApplyAnnotationRecord(rec, undo);
+    const int P = rec.Data.ParIndex;
+    const int p = rec.Data.ParOffset;
+    const int N = static_cast<int>(rec.Text.size());
+    Applied a;
+    switch (kind) {
+    case undokind::AddInput:
+    case undokind::Paste:
+        a = {{P, p}, withCrLf(rec.Text), true};
+        break;
+    case undokind::AddParagraph:
+        a = {{P, p}, "\r\n", true};
+        break;
+    case undokind::DeleteChar:
+    case undokind::ClearSelection:
+        a = {{P, p}, withCrLf(rec.Text), false};
+        break;
+    case undokind::DeleteEmptyParagraph:
+        a = {{P, 0}, "\r\n", false};
+        break;
+    case undokind::DeleteJoin:
+    case undokind::BackJoin:
+        a = {{P, p}, "\r\n", false};
+        break;
+    case undokind::BackChar:
+        a = {{P, p - N}, rec.Text, false};
+        break;
+    default:
+        return false;
+    }
+    const bool remove = a.inserted == undo;
+    if (remove) {
+        if (a.at.Index < 0 || a.at.Index >= model_.ParagraphCount())
+            return false;
+        const StrNum end = endOf(a.at, a.text);
+        if (!canRemove(a.at, end) || rangeText(a.at, end) != a.text)
+            return false;
+        removeRange(a.at, end);
+    } else {
+        if (!canInsert(a.at, a.text))
+            return false;
+        insertText(a.at, a.text);
+    }
+    StrNum caret{P, p};
+    if (undo && kind == undokind::DeleteChar)
+        caret.Offset = p + N;
+    else if (undo && kind == undokind::BackJoin)
+        caret = {P + 1, 0};
+    else if (!undo && kind == undokind::BackChar)
+        caret.Offset = p - N;
+    placeCaret(caret);
+    return true;
+}
+
+bool TextEditor::Undo() {
+    bool done = false;
+    for (;;) {
+        UndoRecord rec;
+        if (!journal_.PeekUndo(rec))
+            return done;
+        const int before = journal_.GetUndoCount();
+        OffSel();
+        if (!applyRecord(rec, true))
+            return done;
+        journal_.StepUndo(rec);
+        done = true;
+        if (before == 1 || rec.Data.Kind < undokind::FirstChained)
+            return true;
+    }
+}
+
+bool TextEditor::Redo() {
+    bool done = false;
+    for (;;) {
+        UndoRecord rec;
+        int nextKind = 0;
+        if (!journal_.PeekRedo(rec, nextKind))
+            return done;
+        const int before = journal_.GetRedoCount();
+        OffSel();
+        if (!applyRecord(rec, false))
+            return done;
+        journal_.StepRedo(rec);
+        done = true;
+        if (before == 1 || nextKind < undokind::FirstChained)
+            return true;
+    }
+}

@@ -1,0 +1,226 @@
+#include "UndoJournal.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void put32(std::string& out, std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+
+std::int32_t get32(const unsigned char* p) {
+    const std::uint32_t u = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
+                            std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return static_cast<std::int32_t>(u);
+}
+
+// Reads exactly size bytes at pos.
+bool readAt(int fd, std::int64_t pos, void* buf, std::size_t size) {
+    auto* p = static_cast<char*>(buf);
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, p, size, static_cast<off_t>(pos));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        p += got;
+        pos += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool writeAt(int fd, std::int64_t pos, const char* p, std::size_t size) {
+    while (size > 0) {
+        const ssize_t put = ::pwrite(fd, p, size, static_cast<off_t>(pos));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        p += put;
+        pos += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    /// Closes now; false when the close reported an error.
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+std::int64_t fileSize(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return -1;
+    return st.st_size;
+}
+
+} // namespace
+
+void UndoJournal::SetURFile(std::string path) {
+    path_ = std::move(path);
+}
+
+void UndoJournal::SetURState(const JournalState& s) {
+    const bool sound = s.UndoCount >= 0 && s.RedoCount >= 0 && s.UFileReadPos >= 0 &&
+                       s.RFileReadPos >= 0 &&
+                       (s.UndoCount == 0 || s.UFileReadPos >= kRecordOverhead) &&
+                       (s.RedoCount == 0 || s.RFileReadPos >= s.UFileReadPos + kRecordOverhead);
+    state_ = sound ? s : JournalState{};
+}
+
+std::string UndoJournal::Encode(const UndoDataStruct& d, std::string_view text) {
+    std::string rec;
+    rec.reserve(text.size() + kRecordOverhead);
+    const auto n = static_cast<std::int32_t>(text.size());
+    put32(rec, n);
+    rec.append(text);
+    put32(rec, d.Kind);
+    put32(rec, d.LineIndex);
+    put32(rec, d.LineOffset);
+    put32(rec, d.ParIndex);
+    put32(rec, d.ParOffset);
+    put32(rec, n);
+    return rec;
+}
+
+bool UndoJournal::Append(const UndoDataStruct& data, std::string_view text) {
+    const std::int64_t end =
+        std::int64_t(state_.UFileReadPos) + std::int64_t(text.size()) + kRecordOverhead;
+    bool ok = !path_.empty() && end <= INT32_MAX;
+    if (ok) {
+        Fd fd(::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        const std::string rec = Encode(data, text);
+        ok = fd.get() >= 0 && writeAt(fd.get(), state_.UFileReadPos, rec.data(), rec.size());
+        ok = fd.get() >= 0 && fd.close() && ok;
+    }
+    if (!ok) {
+        state_ = JournalState{};
+        return false;
+    }
+    state_.UFileReadPos = state_.RFileReadPos = static_cast<std::int32_t>(end);
+    ++state_.UndoCount;
+    state_.RedoCount = 0;
+    return true;
+}
+
+// A record ending at `end` is sound when both its lengths agree, it lies
+// wholly inside the file and before `end`, and its kind is known.
+bool UndoJournal::readRecordEndingAt(int fd, std::int64_t end, std::int64_t size,
+                                     UndoRecord& out) const {
+    if (end < kRecordOverhead || end > size)
+        return false;
+    unsigned char tail[24];
+    if (!readAt(fd, end - 24, tail, sizeof tail))
+        return false;
+    const std::int32_t n = get32(tail + 20);
+    if (n < 0 || n > end - kRecordOverhead)
+        return false;
+    const std::int64_t start = end - kRecordOverhead - n;
+    unsigned char lead[4];
+    if (!readAt(fd, start, lead, sizeof lead) || get32(lead) != n)
+        return false;
+    UndoRecord rec;
+    rec.Data.Kind = get32(tail);
+    rec.Data.LineIndex = get32(tail + 4);
+    rec.Data.LineOffset = get32(tail + 8);
+    rec.Data.ParIndex = get32(tail + 12);
+    rec.Data.ParOffset = get32(tail + 16);
+    if (rec.Data.Kind < 1 || rec.Data.Kind > 14)
+        return false;
+    rec.Text.resize(static_cast<std::size_t>(n));
+    if (n > 0 && !readAt(fd, start + 4, rec.Text.data(), rec.Text.size()))
+        return false;
+    out = std::move(rec);
+    return true;
+}
+
+bool UndoJournal::PeekUndo(UndoRecord& out) const {
+    if (state_.UndoCount <= 0 || path_.empty())
+        return false;
+    Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return false;
+    return readRecordEndingAt(fd.get(), state_.UFileReadPos, fileSize(fd.get()), out);
+}
+
+void UndoJournal::StepUndo(const UndoRecord& rec) {
+    state_.RFileReadPos = state_.UFileReadPos;
+    state_.UFileReadPos -= static_cast<std::int32_t>(rec.Text.size()) + kRecordOverhead;
+    --state_.UndoCount;
+    ++state_.RedoCount;
+}
+
+bool UndoJournal::PeekRedo(UndoRecord& out, int& nextKind) const {
+    nextKind = 0;
+    if (state_.RedoCount <= 0 || path_.empty())
+        return false;
+    Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return false;
+    const std::int64_t size = fileSize(fd.get());
+    UndoRecord rec;
+    if (!readRecordEndingAt(fd.get(), state_.RFileReadPos, size, rec))
+        return false;
+    // The record must start where the applied part ends.
+    if (state_.RFileReadPos - std::int64_t(rec.Text.size()) - kRecordOverhead !=
+        state_.UFileReadPos)
+        return false;
+    rec.NextEnd = 0;
+    if (state_.RedoCount > 1) {
+        unsigned char lead[4];
+        if (!readAt(fd.get(), state_.RFileReadPos, lead, sizeof lead))
+            return false;
+        const std::int64_t nextEnd =
+            state_.RFileReadPos + std::int64_t(get32(lead)) + kRecordOverhead;
+        UndoRecord next;
+        if (get32(lead) < 0 || nextEnd > INT32_MAX ||
+            !readRecordEndingAt(fd.get(), nextEnd, size, next))
+            return false;
+        rec.NextEnd = static_cast<std::int32_t>(nextEnd);
+        nextKind = next.Data.Kind;
+    }
+    out = std::move(rec);
+    return true;
+}
+
+void UndoJournal::StepRedo(const UndoRecord& rec) {
+    state_.UFileReadPos = state_.RFileReadPos;
+    state_.RFileReadPos = rec.NextEnd;
+    ++state_.UndoCount;
+    --state_.RedoCount;
+}
+
+bool UndoJournal::ClearUndo() {
+    const bool ok = ClearUndo(path_);
+    state_ = JournalState{};
+    return ok;
+}
+
+bool UndoJournal::ClearUndo(const std::string& path) {
+    if (path.empty())
+        return true;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}

@@ -1,0 +1,488 @@
+// Editing operations and the undo journal, driven without a display.
+// Widths are cells (half width 1, full width 2); lines are 8 cells long.
+
+#include "controls/TextEditor.h"
+#include "TestText.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The paragraphs of the model, for readable failures.
+std::vector<std::string> paragraphs(const TextModel& m) {
+    std::vector<std::string> out;
+    for (int p = 0; p < m.ParagraphCount(); ++p)
+        out.push_back(u8(m.Paragraph(p)));
+    return out;
+}
+
+class TextEditorTest : public testing::Test {
+protected:
+    TextEditorTest() {
+        dir = fs::temp_directory_path() /
+              ("texteditor_test_" + std::to_string(::getpid()) + "_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        m.SetLineLength(8);
+        ed.Journal().SetURFile((dir / "a.tmp").string());
+        ed.SetMessenger([this](const char* text) { told.push_back(text); });
+    }
+    ~TextEditorTest() override { fs::remove_all(dir); }
+
+    // Loads paragraphs; a leading '#' marks a title.
+    void load(std::vector<std::string> paras) {
+        std::vector<ParagraphEntry> list;
+        for (std::string& p : paras) {
+            const bool title = !p.empty() && p[0] == '#';
+            list.push_back({sj(title ? p.c_str() + 1 : p.c_str()), title});
+        }
+        m.SetParagraphList(list);
+    }
+    void caret(int p, int o) { m.SetCaret({p, o}), m.SetAnchor(m.GetParagraphStrNum()); }
+
+    fs::path dir;
+    TextModel m;
+    TextEditor ed{m};
+    std::vector<std::string> told;
+};
+
+using Paras = std::vector<std::string>;
+
+// --- Delete, Back Space and Enter at paragraph and title boundaries ----------------
+
+TEST_F(TextEditorTest, KeysAtParagraphAndTitleBoundaries) {
+    enum Key { Del, Back, Enter };
+    struct Case {
+        const char* name;
+        Paras before;
+        StrNum at;
+        Key key;
+        int result;
+        Paras after;
+        StrNum caret;
+    } cases[] = {
+        {"delete joins the next paragraph", {"ab", "cd"}, {0, 2}, Del, 1, {"abcd"}, {0, 2}},
+        {"delete removes an empty paragraph", {"", "cd"}, {0, 0}, Del, 1, {"cd"}, {0, 0}},
+        {"delete takes both bytes", {"あい"}, {0, 0}, Del, 1, {"い"}, {0, 0}},
+        {"delete at the very end", {"ab", "cd"}, {1, 2}, Del, -1, {"ab", "cd"}, {1, 2}},
+        {"delete on one empty paragraph", {""}, {0, 0}, Del, -1, {""}, {0, 0}},
+        {"delete before a title", {"ab", "#T"}, {0, 2}, Del, -1, {"ab", "T"}, {0, 2}},
+        {"delete at a title's end", {"#T", "ab"}, {0, 1}, Del, -1, {"T", "ab"}, {0, 1}},
+        {"delete an empty line before a title", {"", "#T"}, {0, 0}, Del, 1, {"T"}, {0, 0}},
+        {"back joins onto the previous", {"ab", "cd"}, {1, 0}, Back, 1, {"abcd"}, {0, 2}},
+        {"back takes both bytes", {"あい"}, {0, 4}, Back, 1, {"あ"}, {0, 2}},
+        {"back at the start", {"ab"}, {0, 0}, Back, -1, {"ab"}, {0, 0}},
+        {"back after a title", {"#T", "ab"}, {1, 0}, Back, -1, {"T", "ab"}, {1, 0}},
+        {"back in a title", {"#TU"}, {0, 2}, Back, -1, {"TU"}, {0, 2}},
+        {"enter splits", {"abcd"}, {0, 1}, Enter, 1, {"a", "bcd"}, {1, 0}},
+        {"enter at a start", {"ab"}, {0, 0}, Enter, 1, {"", "ab"}, {1, 0}},
+        {"enter in a title", {"#TU"}, {0, 1}, Enter, -1, {"TU"}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        load(c.before);
+        caret(c.at.Index, c.at.Offset);
+        const int before = ed.Journal().GetUndoCount();
+        const int r = c.key == Del    ? ed.DellKeyPress()
+                      : c.key == Back ? ed.BackKeyPress()
+                                      : ed.AddParagraph();
+        EXPECT_EQ(r, c.result) << c.name;
+        EXPECT_EQ(paragraphs(m), c.after) << c.name;
+        EXPECT_EQ(m.GetParagraphStrNum(), c.caret) << c.name;
+        // A refusal writes no record; a change writes one.
+        EXPECT_EQ(ed.Journal().GetUndoCount(), before + (r > 0 ? 1 : 0)) << c.name;
+        if (r > 0) {
+            ASSERT_TRUE(ed.Undo()) << c.name;
+            Paras plain = c.before;
+            for (std::string& p : plain)
+                if (!p.empty() && p[0] == '#')
+                    p.erase(0, 1);
+            EXPECT_EQ(paragraphs(m), plain) << c.name;
+            for (int p = 0; p < m.ParagraphCount(); ++p)
+                EXPECT_EQ(m.GetFlagTitle(p), c.before[static_cast<std::size_t>(p)][0] == '#')
+                    << c.name;
+        }
+    }
+}
+
+TEST_F(TextEditorTest, UndoLeavesTheCaretAfterTheRestoredCharacter) {
+    load({"あいう"});
+    caret(0, 2);
+    ASSERT_EQ(ed.DellKeyPress(), 1); // removes い
+    ASSERT_TRUE(ed.Undo());
+    EXPECT_EQ(u8(m.Paragraph(0)), "あいう");
+    EXPECT_EQ(m.GetParagraphStrNum(), (StrNum{0, 4}));
+    caret(0, 4);
+    ASSERT_EQ(ed.BackKeyPress(), 1); // removes い
+    ASSERT_TRUE(ed.Undo());
+    EXPECT_EQ(u8(m.Paragraph(0)), "あいう");
+    EXPECT_EQ(m.GetParagraphStrNum(), (StrNum{0, 4}));
+}
+
+// --- typing, pasting and the selection --------------------------------------------------
+
+TEST_F(TextEditorTest, TypedLineBreaksBecomeParagraphs) {
+    load({"abcd"});
+    caret(0, 2);
+    ASSERT_EQ(ed.AddInput("x\r\ny"), 1);
+    EXPECT_EQ(paragraphs(m), (Paras{"abx", "ycd"}));
+    ASSERT_EQ(ed.SetSelText("1\n2"), 1);
+    for (int p = 0; p < m.ParagraphCount(); ++p)
+        EXPECT_EQ(m.Paragraph(p).find_first_of("\r\n"), std::string::npos);
+    ASSERT_TRUE(ed.Undo());
+    ASSERT_TRUE(ed.Undo());
+    EXPECT_EQ(paragraphs(m), (Paras{"abcd"}));
+}
+
+TEST_F(TextEditorTest, PastePutsTheCaretWhereItBelongs) {
+    struct Case {
+        const char* text;
+        Paras after;
+        StrNum caret;
+    } cases[] = {
+        {"xy", {"abxycd"}, {0, 4}},
+        {"x\r\n", {"abx", "cd"}, {1, 0}},           // at the start of the tail
+        {"x\r\ny\nz", {"abx", "y", "zcd"}, {2, 3}}, // after the old tail
+        {"x\ry\r\n", {"abx", "y", "cd"}, {2, 0}},
+    };
+    for (const Case& c : cases) {
+        load({"abcd"});
+        caret(0, 2);
+        ASSERT_EQ(ed.Paste(c.text), 1) << c.text;
+        EXPECT_EQ(paragraphs(m), c.after) << c.text;
+        EXPECT_EQ(m.GetParagraphStrNum(), c.caret) << c.text;
+        ASSERT_TRUE(ed.Undo()) << c.text;
+        EXPECT_EQ(paragraphs(m), (Paras{"abcd"})) << c.text;
+        ASSERT_TRUE(ed.Redo()) << c.text;
+        EXPECT_EQ(paragraphs(m), c.after) << c.text;
+    }
+}
+
+TEST_F(TextEditorTest, NothingEntersOrLeavesATitle) {
+    load({"ab", "#T", "cd"});
+    caret(1, 1);
+    EXPECT_EQ(ed.AddInput("x"), -1);
+    EXPECT_EQ(ed.Paste("x\r\ny"), -1);
+    // A selection across the title: refused with the message, and the
+    // paste over it stops there.
+    ed.SetSelection({0, 1}, {2, 1});
+    EXPECT_EQ(ed.Paste("zz"), -1);
+    EXPECT_EQ(told, (std::vector<std::string>{"削除できません."}));
+    EXPECT_EQ(ed.ClearSelection(false), -1);
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(paragraphs(m), (Paras{"ab", "T", "cd"}));
+    EXPECT_TRUE(m.GetFlagTitle(1));
+    EXPECT_EQ(ed.Journal().GetUndoCount(), 0);
+}
+
+TEST_F(TextEditorTest, SelectionTextAndDeletionInEitherDirection) {
+    for (const bool backwards : {false, true}) {
+        load({"abc", "def", "ghi"});
+        const StrNum a{0, 1}, c{2, 2};
+        backwards ? ed.SetSelection(c, a) : ed.SetSelection(a, c);
+        EXPECT_EQ(ed.GetSelText(), "bc\r\ndef\r\ngh");
+        EXPECT_EQ(ed.GetSelLength(), 11);
+        ASSERT_EQ(ed.ClearSelection(true), 1);
+        EXPECT_EQ(paragraphs(m), (Paras{"ai"}));
+        EXPECT_EQ(m.GetParagraphStrNum(), a);
+        EXPECT_FALSE(ed.HasSelection());
+        ASSERT_TRUE(ed.Undo());
+        EXPECT_EQ(paragraphs(m), (Paras{"abc", "def", "ghi"}));
+        ASSERT_TRUE(ed.Redo());
+        EXPECT_EQ(paragraphs(m), (Paras{"ai"}));
+    }
+    load({"abc"});
+    ed.SelectAll();
+    EXPECT_EQ(ed.GetSelText(), "abc");
+    ASSERT_EQ(ed.SetSelText("x"), 1);
+    EXPECT_EQ(paragraphs(m), (Paras{"x"}));
+}
+
+TEST_F(TextEditorTest, ClauseWalksByCharacters) {
+    struct Case {
+        const char* line;
+        int offset; // bytes
+        const char* clause;
+    } cases[] = {
+        {"漢字かなカナ", 2, "漢字"},   {"漢字かなカナ", 4, "かな"},
+        {"かなカナー漢", 8, "カナー"}, // "ー" takes the class before it
+        {"ーかな。", 0, "ー"},         // a leading "ー" keeps its own class
+        {"abc、def", 3, "、"},         {"ab12cd", 2, "12"},
+        {"xあい", 1, "あい"}, // odd byte offsets still step by characters
+    };
+    m.SetLineLength(80); // one display line each
+    for (const Case& c : cases) {
+        load({c.line});
+        EXPECT_EQ(u8(ed.SelectClause(0, c.offset)), c.clause) << c.line << " @" << c.offset;
+        EXPECT_EQ(u8(ed.GetSelText()), c.clause) << c.line;
+    }
+    load({"あい"});
+    EXPECT_EQ(ed.SelectClause(0, 1), ""); // inside a character
+}
+
+// --- the journal on disk ----------------------------------------------------------------------
+
+std::string record(int kind, int li, int lo, int pi, int po, std::string_view text) {
+    return UndoJournal::Encode({kind, li, lo, pi, po}, text);
+}
+
+TEST_F(TextEditorTest, JournalRecordsAreByteExact) {
+    load({""});
+    ASSERT_EQ(ed.AddInput("a"), 1);
+    ASSERT_EQ(ed.AddInput(sj("あ")), 1);
+    ASSERT_EQ(ed.AddParagraph(), 1);
+    ASSERT_EQ(ed.BackKeyPress(), 1);
+    // An empty-text record is exactly 28 bytes: N, the five fields, N.
+    const std::string enter("\0\0\0\0"
+                            "\x02\0\0\0"
+                            "\0\0\0\0"
+                            "\x03\0\0\0"
+                            "\0\0\0\0"
+                            "\x03\0\0\0"
+                            "\0\0\0\0",
+                            28);
+    EXPECT_EQ(record(2, 0, 3, 0, 3, ""), enter);
+    const std::string expected = record(1, 0, 0, 0, 0, "a") + record(1, 0, 1, 0, 1, sj("あ")) +
+                                 enter + record(7, 0, 3, 0, 3, "");
+    EXPECT_EQ(readFile(dir / "a.tmp"), expected);
+    const JournalState s = ed.Journal().GetURState();
+    EXPECT_EQ(s, (JournalState{4, 0, static_cast<int>(expected.size()),
+                               static_cast<int>(expected.size())}));
+
+    // Two undos and a new edit: redo is gone, the old bytes stay unread.
+    ASSERT_TRUE(ed.Undo());
+    ASSERT_TRUE(ed.Undo());
+    EXPECT_EQ(ed.Journal().GetRedoCount(), 2);
+    ASSERT_EQ(ed.AddInput("b"), 1);
+    EXPECT_EQ(ed.Journal().GetRedoCount(), 0);
+    EXPECT_FALSE(ed.Redo());
+    EXPECT_EQ(u8(m.GetText()), "aあb\r\n");
+    EXPECT_EQ(readFile(dir / "a.tmp").size(), expected.size());
+}
+
+TEST_F(TextEditorTest, JournalsSwitchWithTheirFourNumbers) {
+    // Item A: two steps.
+    load({"A"});
+    caret(0, 1);
+    ed.AddInput("1");
+    ed.AddInput("2");
+    ASSERT_TRUE(ed.Undo());
+    const JournalState a = ed.Journal().GetURState();
+    EXPECT_EQ(a.UndoCount, 1);
+    EXPECT_EQ(a.RedoCount, 1);
+    const std::string textA = m.GetText();
+
+    // Item B in its own journal.
+    ed.Journal().SetURFile((dir / "b.tmp").string());
+    ed.Journal().SetURState({});
+    load({"B"});
+    caret(0, 1);
+    ed.AddInput("x");
+    const JournalState b = ed.Journal().GetURState();
+
+    // Back to A: its text and numbers, and its history goes on.
+    ed.Journal().SetURFile((dir / "a.tmp").string());
+    ed.Journal().SetURState(a);
+    m.SetText(textA);
+    ASSERT_TRUE(ed.Redo());
+    EXPECT_EQ(m.GetText(), "A12\r\n");
+    ASSERT_TRUE(ed.Undo());
+    ASSERT_TRUE(ed.Undo());
+    EXPECT_EQ(m.GetText(), "A\r\n");
+    EXPECT_FALSE(ed.Undo());
+
+    // And B's journal still undoes B.
+    ed.Journal().SetURFile((dir / "b.tmp").string());
+    ed.Journal().SetURState(b);
+    m.SetText("Bx\r\n");
+    ASSERT_TRUE(ed.Undo());
+    EXPECT_EQ(m.GetText(), "B\r\n");
+}
+
+TEST_F(TextEditorTest, UnsoundRecordsAreRefusedAndTheTextStays) {
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+    } cases[] = {
+        {"trailing length differs", [](std::string& f) { f[f.size() - 4] = 9; }},
+        {"leading length differs", [](std::string& f) { f[f.size() - 29] = 9; }},
+        {"kind 0", [](std::string& f) { f[f.size() - 24] = 0; }},
+        {"kind 15", [](std::string& f) { f[f.size() - 24] = 15; }},
+        {"length beyond the start", [](std::string& f) { f[f.size() - 1] = 0x7F; }},
+        {"file cut short", [](std::string& f) { f.resize(f.size() - 3); }},
+        {"text no longer matches", [](std::string& f) { f[f.size() - 25] = 'z'; }},
+    };
+    for (const Case& c : cases) {
+        ed.Journal().SetURFile((dir / c.name).string());
+        ed.Journal().SetURState({});
+        load({"abc"});
+        caret(0, 3);
+        ed.AddInput("d");
+        ed.AddInput("e");
+        std::string file = readFile(dir / c.name);
+        c.damage(file);
+        writeFile(dir / c.name, file);
+        const JournalState s = ed.Journal().GetURState();
+        EXPECT_FALSE(ed.Undo()) << c.name;
+        EXPECT_EQ(m.GetText(), "abcde\r\n") << c.name;
+        EXPECT_EQ(ed.Journal().GetURState(), s) << c.name;
+    }
+}
+
+TEST_F(TextEditorTest, AJournalThatCannotBeWrittenDropsItsHistoryAndSaysSo) {
+    int failures = 0;
+    ed.SetJournalFailed([&] { ++failures; });
+    load({"ab"});
+    caret(0, 2);
+    ed.AddInput("c");
+    ed.Journal().SetURFile((dir / "missing" / "j.tmp").string());
+    ed.Journal().SetURState(ed.Journal().GetURState());
+    ASSERT_EQ(ed.AddInput("d"), 1); // the typing itself goes on
+    EXPECT_EQ(m.GetText(), "abcd\r\n");
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(ed.Journal().GetURState(), JournalState{});
+    EXPECT_FALSE(ed.Undo()); // never a record that no longer fits the text
+    EXPECT_EQ(m.GetText(), "abcd\r\n");
+}
+
+// --- random edits and undos against a plain string
+// ------------------------------------------------
+
+// The caret as a byte position in GetText().
+long long flat(const TextModel& m, StrNum s) {
+    long long pos = s.Offset;
+    for (int p = 0; p < s.Index; ++p)
+        pos += static_cast<long long>(m.Paragraph(p).size()) + 2;
+    return pos;
+}
+
+TEST_F(TextEditorTest, RandomEditsAndUndosMatchAPlainString) {
+    std::mt19937 rng(20261212);
+    const std::vector<std::string> pieces = {
+        "a", "xy", sj("あ"), sj("漢字"), sj("ー"), " ", sj("「長い文章の一部」")};
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    auto randomPos = [&] {
+        const int p = pick(m.ParagraphCount());
+        const std::string& para = m.Paragraph(p);
+        std::size_t o = static_cast<std::size_t>(pick(static_cast<int>(para.size()) + 1));
+        o = platform::floorBoundary(para, o);
+        return StrNum{p, static_cast<int>(o)};
+    };
+
+    load({"start", "", sj("二行目の文")});
+    std::string ref = m.GetText();
+    std::vector<std::string> history{ref}; // texts after each step
+    std::size_t now = 0;                   // history[now] is the current text
+
+    for (int step = 0; step < 3000; ++step) {
+        const int op = pick(10);
+        const StrNum at = randomPos();
+        const long long g = flat(m, at);
+        bool changed = false;
+        std::string expect = ref;
+        if (op <= 6) {
+            caret(at.Index, at.Offset);
+            const bool lastEnd = at.Index + 1 == m.ParagraphCount() &&
+                                 at.Offset == static_cast<int>(m.Paragraph(at.Index).size());
+            switch (op) {
+            case 0:
+            case 1: {
+                const std::string t = pieces[static_cast<std::size_t>(pick(7))];
+                changed = ed.AddInput(t) > 0;
+                expect.insert(static_cast<std::size_t>(g), t);
+                break;
+            }
+            case 2:
+                changed = ed.AddParagraph() > 0;
+                expect.insert(static_cast<std::size_t>(g), "\r\n");
+                break;
+            case 3: {
+                changed = ed.DellKeyPress() > 0;
+                if (!lastEnd) {
+                    const std::size_t n =
+                        expect.compare(static_cast<std::size_t>(g), 2, "\r\n") == 0
+                            ? 2
+                            : platform::nextChar(expect, static_cast<std::size_t>(g)) -
+                                  static_cast<std::size_t>(g);
+                    expect.erase(static_cast<std::size_t>(g), n);
+                }
+                break;
+            }
+            case 4: {
+                const auto o = static_cast<std::size_t>(at.Offset);
+                const std::size_t n = o == 0 ? 2 : o - platform::prevChar(m.Paragraph(at.Index), o);
+                changed = ed.BackKeyPress() > 0;
+                if (g > 0)
+                    expect.erase(static_cast<std::size_t>(g) - n, n);
+                break;
+            }
+            case 5: {
+                const StrNum other = randomPos();
+                ed.SetSelection(at, other);
+                const long long g2 = flat(m, other);
+                const bool empty = g2 == g;
+                changed = ed.ClearSelection(true) > 0;
+                if (!empty)
+                    expect.erase(static_cast<std::size_t>(std::min(g, g2)),
+                                 static_cast<std::size_t>(std::abs(g2 - g)));
+                break;
+            }
+            default: {
+                const std::string t = pieces[static_cast<std::size_t>(pick(7))] + "\n" +
+                                      pieces[static_cast<std::size_t>(pick(7))] +
+                                      (pick(2) ? "\r\n" : "");
+                changed = ed.Paste(t) > 0;
+                std::string crlf;
+                for (std::size_t i = 0; i < t.size(); ++i) {
+                    if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n')
+                        continue;
+                    t[i] == '\n' ? crlf += "\r\n" : crlf += t[i];
+                }
+                expect.insert(static_cast<std::size_t>(g), crlf);
+                break;
+            }
+            }
+            if (changed) {
+                ref = expect;
+                history.resize(now + 1);
+                history.push_back(ref);
+                ++now;
+            }
+        } else if (op <= 8) {
+            if (ed.Undo()) {
+                ASSERT_GT(now, 0u) << "step " << step;
+                ref = history[--now];
+            } else {
+                EXPECT_EQ(now, 0u) << "step " << step;
+            }
+        } else {
+            if (ed.Redo()) {
+                ASSERT_LT(now + 1, history.size()) << "step " << step;
+                ref = history[++now];
+            }
+        }
+        ASSERT_EQ(m.GetText(), ref) << "step " << step << " op " << op;
+        EXPECT_EQ(ed.Journal().GetUndoCount(), static_cast<int>(now)) << "step " << step;
+        for (int p = 0; p < m.ParagraphCount(); ++p)
+            ASSERT_EQ(m.Paragraph(p).find_first_of("\r\n"), std::string::npos);
+    }
+}
+
+} // namespace
