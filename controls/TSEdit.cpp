@@ -2,6 +2,7 @@
 
 #include "platform/Colors.h"
 #include "platform/FontNames.h"
+#include "platform/Messages.h"
 
 #include <QApplication>
 #include <QFile>
@@ -41,6 +42,11 @@ TSEdit::TSEdit(QWidget* parent) : QAbstractScrollArea(parent) {
     compositionClauseFont_ = font();
     FontChange();
     resize(100, 150);
+    setAcceptDrops(true);
+    editor_.SetMessenger(
+        [this](const char* text) { platform::tell(this, QString::fromUtf8(text)); });
+    editor_.SetJournalFailed([this] { journalFailed(); });
+    editor_.Journal().SetURFile(QFile::encodeName(GetSEditURFileName()).toStdString());
 }
 
 TSEdit::~TSEdit() {
@@ -187,7 +193,6 @@ void TSEdit::SetParagraphText(int paragraph, std::string text) {
 // --- the whole text -------------------------------------------------------------------
 
 void TSEdit::TextReset() {
-    hasSelection_ = false;
     firstLine_ = 0;
 }
 
@@ -296,14 +301,12 @@ void TSEdit::SelectionLines(StrNum& start, StrNum& end) const {
 }
 
 void TSEdit::SetSelection(StrNum anchorPar, StrNum caretPar) {
-    const bool had = hasSelection_;
+    const bool had = HasSelection();
     const StrNum oldAnchor = model_.GetAnchorParagraphStrNum();
     const int oldCaret = model_.GetLineIndex();
     StrNum oldStart, oldEnd;
     SelectionLines(oldStart, oldEnd);
-    model_.SetAnchor(anchorPar);
-    model_.SetCaret(caretPar);
-    hasSelection_ = true;
+    editor_.SetSelection(anchorPar, caretPar);
     if (had && oldAnchor == model_.GetAnchorParagraphStrNum()) {
         // Only the caret moved: repaint the rows between its two places.
         updateRows(std::min(oldCaret, model_.GetLineIndex()),
@@ -320,12 +323,11 @@ void TSEdit::SetSelection(StrNum anchorPar, StrNum caretPar) {
 }
 
 void TSEdit::OffSel() {
-    if (!hasSelection_)
+    if (!HasSelection())
         return;
     StrNum start, end;
     SelectionLines(start, end);
-    hasSelection_ = false;
-    model_.SetAnchor(model_.GetParagraphStrNum());
+    editor_.OffSel();
     updateRows(start.Index, end.Index);
     Q_EMIT OnSelectionChange(this);
 }
@@ -679,7 +681,7 @@ void TSEdit::paintLine(QPainter& p, int i, int y, bool eofHere) const {
 
     int a = 0, b = 0; // selected bytes [a, b) of this line
     bool markSelected = false;
-    if (hasSelection_) {
+    if (HasSelection()) {
         StrNum start, end;
         SelectionLines(start, end);
         if (i >= start.Index && i <= end.Index) {

@@ -11,6 +11,7 @@
 // Colours are 0x00BBGGRR values, as the settings and documents store them.
 
 #include "StrNum.h"
+#include "TextEditor.h"
 #include "TextModel.h"
 
 #include <QAbstractScrollArea>
@@ -18,8 +19,10 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QRawFont>
+#include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,9 +92,78 @@ public:
     void SetSelection(StrNum anchorPar, StrNum caretPar);
     /// Removes the selection (the text stays).
     void OffSel();
-    bool HasSelection() const { return hasSelection_; }
+    bool HasSelection() const { return model_.HasSelection(); }
     /// Ordered selection ends in display-line form.
     void SelectionLines(StrNum& start, StrNum& end) const;
+    /// Selects bytes [start, end) of a paragraph (a found range).
+    void SelectPStr(int paragraph, int start, int end);
+    /// Start of the selection in text order (the caret without one), as a
+    /// 0-based byte position in GetText(): every paragraph break counts two.
+    long long GetSelStart() const;
+    /// Moves the caret to a GetSelStart() position and removes the
+    /// selection; a position inside a paragraph break goes to the start of
+    /// the next paragraph.
+    void SetSelStart(long long position);
+    /// Bytes of GetSelText(), paragraph breaks counting two.
+    long long GetSelLength() const { return editor_.GetSelLength(); }
+    /// Selects n bytes from the caret on, counted as GetSelLength counts.
+    void SetSelLength(long long n);
+
+    // --- editing (each fires OnChange when it changed the text) --------------------
+    /// The editing layer, for operations without the widget's events.
+    TextEditor& Editor() { return editor_; }
+    /// Inserts CP932 text at the caret (text with line breaks is pasted).
+    int AddInput(std::string_view text);
+    int AddParagraph();
+    int DellKeyPress();
+    int BackKeyPress();
+    int ClearSelection(bool showMessage);
+    int Paste(std::string_view text);
+    /// Replaces the selection (or inserts at the caret).
+    int SetSelText(std::string_view text);
+    /// The selected text, paragraphs joined with CR LF; "" without a selection.
+    std::string GetSelText() const { return editor_.GetSelText(); }
+    void SelectAll();
+    /// Selects the clause at 0-based byte offset of a display line; returns its text.
+    std::string SelectClause(int line, int offset);
+    /// Fires OnLink with the selection, or with the clause at the caret.
+    void LinkTo();
+
+    // --- clipboard and dropped files --------------------------------------------------
+    /// Puts the selected text on the clipboard and removes the selection.
+    bool CopyToClipboard();
+    /// Puts the selected text on the clipboard, then deletes it.
+    bool CutToClipboard();
+    /// Pastes the clipboard's plain text at the caret; characters CP932
+    /// cannot hold become "〓" and the user is told once.
+    bool PasteFromClipboard();
+    /// Whether the clipboard holds plain text.
+    bool CanPaste() const;
+    /// Takes in files dropped on the control: one ".txt" or ".TXT" file is
+    /// pasted at the caret. Returns whether the text changed.
+    bool DropFiles(const QStringList& paths);
+
+    // --- undo journal ------------------------------------------------------------------
+    /// Switches to another journal file (full path). Neither file is
+    /// touched; give the journal's numbers back with SetURState. An empty
+    /// path makes a new name in the working folder.
+    void SetURFile(const QString& path);
+    QString GetURFile() const;
+    JournalState GetURState() const { return editor_.Journal().GetURState(); }
+    void SetURState(const JournalState& state);
+    int GetUndoCount() const { return editor_.Journal().GetUndoCount(); }
+    int GetRedoCount() const { return editor_.Journal().GetRedoCount(); }
+    /// One user-level step back or forward; false when nothing was done.
+    bool Undo();
+    bool Redo();
+    /// Deletes the journal file and empties the history; shows
+    /// "エラー:ClearUndo" when an existing file could not be deleted.
+    bool ClearUndo();
+    /// Deletes a named journal file, changing nothing else.
+    bool ClearUndo(const QString& path);
+    /// A name for a new journal: SEditUR followed by the time, in the
+    /// working folder.
+    static QString GetSEditURFileName();
 
     // --- layout queries ---------------------------------------------------------------
     int GetArea(bool vertical) const { return vertical ? areaHeight() : areaWidth(); }
@@ -200,6 +272,9 @@ Q_SIGNALS:
     void OnStrNumChange(TSEdit* sender);
     /// Asked to follow a link, with the selected text or the clause at the caret.
     void OnLink(TSEdit* sender, const std::string& Target);
+    /// A journal record could not be written: the undo history was dropped.
+    /// Fired (and the user told) once per journal file.
+    void OnJournalError(TSEdit* sender);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -209,9 +284,35 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void TextReset() override;
+    void ParagraphRebroken(int p, int oldCount, int newCount) override;
+    void ParagraphsInserted(int first, int count) override;
+    void ParagraphsRemoved(int first, int count) override;
+
+    // editing through the widget
+    /// Runs an editing operation: repaints what it changed, keeps the caret
+    /// in view and fires the events. Returns the operation's result.
+    int runEdit(const std::function<int()>& op);
+    void markDirty(int firstLine, int lastLine);
+    void typeText(const QString& text);
+    std::string toCp932Told(const QString& text);
+    void journalFailed();
+    bool arrowKey(int key, bool shift);
+    void pageKey(bool down, bool shift);
+    void moveCaretBy(const std::function<void()>& move, bool shift);
+    StrNum hitLine(const QPoint& pos, int mode) const;
 
     void FontChange();
     int areaWidth() const;
@@ -259,7 +360,13 @@ private:
     bool laidOut_ = false;
     bool busy_ = false;
 
-    bool hasSelection_ = false;
+    TextEditor editor_{model_};
+    int dirtyFirst_ = -1; // display lines to repaint after an edit
+    int dirtyLast_ = -1;
+    bool journalTold_ = false;
+    bool completing_ = false; // a line-select press or double-click awaits its release
+    QPoint pressPoint_;
+    int wheelRest_ = 0; // wheel delta not yet worth a notch
 
     bool readOnly_ = false;
     bool vertical_ = false;

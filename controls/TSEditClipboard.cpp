@@ -1,0 +1,96 @@
+// TSEdit: the system clipboard and files dropped on the control. Text
+// crosses into and out of the control through the CP932 codec.
+
+#include "TSEdit.h"
+
+#include "platform/Cp932.h"
+#include "platform/Messages.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+
+bool TSEdit::CopyToClipboard() {
+    if (!editor_.HasSelectedText())
+        return false;
+    QApplication::clipboard()->setText(platform::toUnicode(editor_.GetSelText()));
+    OffSel();
+    return true;
+}
+
+// The selected text goes to the clipboard and is then deleted; the
+// character after the caret is never touched.
+bool TSEdit::CutToClipboard() {
+    if (!editor_.HasSelectedText())
+        return false;
+    QApplication::clipboard()->setText(platform::toUnicode(editor_.GetSelText()));
+    return ClearSelection(true) > 0;
+}
+
+bool TSEdit::CanPaste() const {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return data && data->hasText() && !readOnly_;
+}
+
+bool TSEdit::PasteFromClipboard() {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data || !data->hasText())
+        return false;
+    const QString text = data->text();
+    busy_ = true;
+    const std::string bytes = toCp932Told(text);
+    const int r = bytes.empty() ? -1 : Paste(bytes);
+    busy_ = false;
+    return r > 0;
+}
+
+bool TSEdit::DropFiles(const QStringList& paths) {
+    if (paths.size() >= 2) {
+        platform::tell(this, QStringLiteral("複数ドロップはできません."));
+        return false;
+    }
+    if (paths.isEmpty())
+        return false;
+    const QString& path = paths.front();
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix != QLatin1String("txt") && suffix != QLatin1String("TXT")) {
+        platform::tell(this, QStringLiteral("テキストファイルではありません."));
+        return false;
+    }
+    QFile file(path);
+    busy_ = true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        busy_ = false;
+        platform::tell(
+            this, QStringLiteral("ファイルを読み込めません.\n") + path + "\n" + file.errorString(),
+            platform::Severity::Warning);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    const bool readOk = file.error() == QFileDevice::NoError;
+    busy_ = false;
+    if (!readOk) {
+        platform::tell(
+            this, QStringLiteral("ファイルを読み込めません.\n") + path + "\n" + file.errorString(),
+            platform::Severity::Warning);
+        return false;
+    }
+    return Paste(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) > 0;
+}
+
+void TSEdit::dragEnterEvent(QDragEnterEvent* event) {
+    if (!readOnly_ && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TSEdit::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        paths << url.toLocalFile();
+    event->acceptProposedAction();
+    DropFiles(paths);
+}

@@ -1,0 +1,223 @@
+// TSEdit: keyboard and input-method results.
+
+#include "TSEdit.h"
+
+#include "platform/Cp932.h"
+#include "platform/Messages.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
+// Text from the keyboard, the input method or the clipboard in CP932;
+// characters CP932 cannot hold become "〓" and the user is told.
+std::string TSEdit::toCp932Told(const QString& text) {
+    const platform::EncodeResult r = platform::fromUnicode(text, platform::Unmappable::Substitute);
+    if (r.unmappable > 0)
+        platform::tell(this,
+                       QStringLiteral("シフトJISで表せない文字「%1」ほか計%2文字を「〓」に"
+                                      "置き換えました.")
+                           .arg(r.firstUnmappable)
+                           .arg(r.unmappable),
+                       platform::Severity::Warning);
+    return r.bytes;
+}
+
+// Typed text replaces the selected text; when that deletion is refused
+// (a title inside) nothing is typed.
+void TSEdit::typeText(const QString& text) {
+    const std::string bytes = toCp932Told(text);
+    if (bytes.empty())
+        return;
+    runEdit([&] {
+        if (editor_.HasSelectedText()) {
+            if (editor_.ClearSelection(false) < 0)
+                return -1;
+            return std::max(1, editor_.AddInput(bytes));
+        }
+        editor_.OffSel();
+        return editor_.AddInput(bytes);
+    });
+}
+
+void TSEdit::moveCaretBy(const std::function<void()>& move, bool shift) {
+    const bool had = HasSelection();
+    const StrNum anchor = had ? model_.GetAnchorParagraphStrNum() : model_.GetParagraphStrNum();
+    if (!shift)
+        OffSel();
+    const int before = model_.GetLineIndex();
+    move();
+    if (shift) {
+        // Keep the line form the move chose (the end of a wrapped line or
+        // the start of the next one are the same paragraph position).
+        const StrNum line = model_.GetLineStrNum();
+        SetSelection(anchor, model_.GetParagraphStrNum());
+        model_.SetCaretLine(line);
+    }
+    const int top = firstLine_;
+    ensureCaretVisible();
+    if (top != firstLine_)
+        viewport()->update();
+    updateRows(std::min(before, model_.GetLineIndex()), std::max(before, model_.GetLineIndex()));
+    restartBlink();
+    Q_EMIT OnStrNumChange(this);
+}
+
+bool TSEdit::arrowKey(int key, bool shift) {
+    switch (key) {
+    case Qt::Key_Left:
+        moveCaretBy([this] { editor_.CaretLeft(); }, shift);
+        return true;
+    case Qt::Key_Right:
+        moveCaretBy([this] { editor_.CaretRight(); }, shift);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int x = editor_.CaretX();
+        const int line = model_.GetLineIndex() + (key == Qt::Key_Up ? -1 : 1);
+        if (line < 0 || line >= model_.LineCount()) {
+            moveCaretBy([] {}, shift);
+            return true;
+        }
+        moveCaretBy([this, line, x] { editor_.CaretToLineX(line, x, 1); }, shift);
+        return true;
+    }
+    case Qt::Key_Home:
+        moveCaretBy([this] { editor_.CaretHome(); }, shift);
+        return true;
+    case Qt::Key_End:
+        moveCaretBy([this] { editor_.CaretEnd(); }, shift);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Page keys move the page and the caret by one page of lines.
+void TSEdit::pageKey(bool down, bool shift) {
+    const int page = std::max(1, linesPerPage());
+    const int x = editor_.CaretX();
+    const int last = model_.LineCount() - 1;
+    const int line = std::clamp(model_.GetLineIndex() + (down ? page : -page), 0, last);
+    firstLine_ = std::clamp(firstLine_ + (down ? page : -page), 0, std::max(0, last));
+    updateScrollBar();
+    viewport()->update();
+    moveCaretBy([this, line, x] { editor_.CaretToLineX(line, x, 1); }, shift);
+}
+
+void TSEdit::keyPressEvent(QKeyEvent* event) {
+    if (readOnly_) {
+        event->ignore();
+        return;
+    }
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool shift = mods & Qt::ShiftModifier;
+    const bool command = mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+
+    // Standard commands, for a control used without an Edit menu (a menu's
+    // short-cut takes these keys before they come here).
+    if (event->matches(QKeySequence::Copy)) {
+        CopyToClipboard();
+        return;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        CutToClipboard();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        PasteFromClipboard();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        SelectAll();
+        return;
+    }
+    if (event->matches(QKeySequence::Undo)) {
+        Undo();
+        return;
+    }
+    if (event->matches(QKeySequence::Redo)) {
+        Redo();
+        return;
+    }
+
+    const int key = event->key();
+    if (!command && arrowKey(key, shift))
+        return;
+    switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (!command) {
+            pageKey(key == Qt::Key_PageDown, shift);
+            return;
+        }
+        break;
+    case Qt::Key_Delete:
+        if (!command) {
+            DellKeyPress();
+            Q_EMIT OnStrNumChange(this);
+            return;
+        }
+        break;
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!command) {
+            // The selection goes away without its text; then the key acts.
+            OffSel();
+            if (key == Qt::Key_Backspace)
+                BackKeyPress();
+            else
+                AddParagraph();
+            Q_EMIT OnStrNumChange(this);
+            return;
+        }
+        break;
+    case Qt::Key_Tab:
+        if (!command) {
+            OffSel();
+            AddInput("    ");
+            Q_EMIT OnStrNumChange(this);
+            return;
+        }
+        break;
+    case Qt::Key_Escape:
+        OffSel();
+        event->ignore();
+        return;
+    default:
+        break;
+    }
+    // Only unmodified or shifted printable keys type (and so replace the
+    // selection); a Ctrl or Alt key no short-cut took leaves it alone.
+    const QString text = event->text();
+    if (!command && !text.isEmpty() && text.at(0).isPrint()) {
+        typeText(text);
+        Q_EMIT OnStrNumChange(this);
+        return;
+    }
+    event->ignore();
+}
+
+void TSEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (readOnly_) {
+        event->ignore();
+        return;
+    }
+    if (!event->commitString().isEmpty()) {
+        typeText(event->commitString());
+        Q_EMIT OnStrNumChange(this);
+    }
+    event->accept();
+}
+
+// Tab is the editor's (four spaces), not the dialog's focus chain.
+bool TSEdit::event(QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ControlModifier) && !readOnly_) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(e);
+}

@@ -1,0 +1,112 @@
+// TSEdit: mouse press, drag, release, double-click and wheel.
+
+#include "TSEdit.h"
+
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+// The display-line position under a viewport point.
+StrNum TSEdit::hitLine(const QPoint& pos, int mode) const {
+    const int row = pos.y() < 0 ? -1 : pos.y() / lineGap_;
+    const int line = std::clamp(firstLine_ + row, 0, model_.LineCount() - 1);
+    return {line, HitOffset(model_, line, pos.x() - margin_, mode)};
+}
+
+void TSEdit::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || readOnly_ || completing_) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    OffSel();
+    pressPoint_ = event->position().toPoint();
+    const int before = model_.GetLineIndex();
+    if (lineSelect_ && pressPoint_.x() < margin_) {
+        // A press in the margin selects that display line.
+        const StrNum at = hitLine(pressPoint_, 0);
+        const DisplayLine l = model_.Line(at.Index);
+        model_.SetCaretLine({at.Index, 0});
+        if (!l.Title) {
+            SetSelection({l.Paragraph, l.Start}, {l.Paragraph, l.End});
+            model_.SetCaretLine({at.Index, l.Length()});
+        }
+        completing_ = true;
+    } else {
+        model_.SetCaretLine(hitLine(pressPoint_, posToStrNumMode_));
+        const StrNum line = model_.GetLineStrNum();
+        SetSelection(model_.GetParagraphStrNum(), model_.GetParagraphStrNum());
+        model_.SetCaretLine(line);
+    }
+    updateRows(before, before);
+    updateRows(model_.GetLineIndex(), model_.GetLineIndex());
+    restartBlink();
+    Q_EMIT OnStrNumChange(this);
+}
+
+void TSEdit::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton) || readOnly_ || completing_ || !HasSelection())
+        return;
+    const StrNum at = hitLine(event->position().toPoint(), posToStrNumMode_);
+    if (at == model_.GetLineStrNum())
+        return;
+    // Only the caret and the rows it crossed change; the selected text is
+    // not gathered while dragging.
+    const StrNum par = model_.LStr_PStr(at);
+    const int top = firstLine_;
+    SetSelection(model_.GetAnchorParagraphStrNum(), par);
+    model_.SetCaretLine(at);
+    ensureCaretVisible();
+    if (top != firstLine_)
+        viewport()->update();
+    Q_EMIT OnStrNumChange(this);
+}
+
+void TSEdit::mouseReleaseEvent(QMouseEvent* event) {
+    if (readOnly_)
+        return;
+    if (completing_) {
+        completing_ = false;
+        restartBlink();
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (HasSelection() && model_.GetAnchorParagraphStrNum() == model_.GetParagraphStrNum())
+        OffSel();
+    restartBlink();
+    Q_EMIT OnStrNumChange(this);
+}
+
+void TSEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (readOnly_ || event->button() != Qt::LeftButton)
+        return;
+    completing_ = true;
+    const StrNum l = model_.GetLineStrNum();
+    // The character under the pointer: the one before the caret when the
+    // press put the caret after it.
+    const DisplayLine line = model_.Line(l.Index);
+    int offset = HitOffset(model_, l.Index, event->position().toPoint().x() - margin_, 0);
+    if (offset >= line.Length() && offset > 0)
+        offset = static_cast<int>(platform::prevChar(line.Text, static_cast<std::size_t>(offset)));
+    SelectClause(l.Index, offset);
+    Q_EMIT OnStrNumChange(this);
+}
+
+// Wheel deltas add up until they make a notch of 120, so fine-grained
+// wheels and touchpads scroll as well.
+void TSEdit::wheelEvent(QWheelEvent* event) {
+    wheelRest_ += event->angleDelta().y();
+    const int notches = wheelRest_ / 120;
+    wheelRest_ -= notches * 120;
+    event->accept();
+    if (notches == 0 || wheelGap_ == 0)
+        return;
+    const int last = std::max(0, model_.LineCount() - 1);
+    const int top = std::clamp(firstLine_ - notches * wheelGap_, 0, last);
+    if (top == firstLine_)
+        return;
+    firstLine_ = top;
+    updateScrollBar();
+    viewport()->update();
+}
