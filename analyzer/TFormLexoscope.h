@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QString>
 
+class TSEdit;
+
 namespace analyzer {
 
 class TFormMain : public QMainWindow {
@@ -14,9 +16,12 @@ public:
     explicit TFormMain(const QString& inputPath, QWidget* parent = nullptr);
 
     const QString& inputPath() const { return m_inputPath; }
+    TSEdit* textPane() const { return m_text; }
 
 private:
     QString m_inputPath;
+    TSEdit* m_text = nullptr;
+    TSEdit* m_extract = nullptr;
 };
 
 } // namespace analyzer

@@ -1,0 +1,37 @@
+// Folioset and Lexoscope start with their titles and take their command lines.
+#include "analyzer/TFormLexoscope.h"
+#include "controls/TSEdit.h"
+#include "print/TFormFolioset.h"
+
+#include <QFile>
+#include <QtTest>
+
+class ProgramsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void foliosetTakesTheRestOfItsCommandLine() {
+        // A path with blanks arrives as several arguments: they are one path.
+        const QStringList args = {"Folioset", "/home/a/My", "Docs/Temp/ZPreData.dat"};
+        QCOMPARE(print::handOffArgument(args), QStringLiteral("/home/a/My Docs/Temp/ZPreData.dat"));
+        QCOMPARE(print::handOffArgument({"Folioset"}), QString());
+        print::TFormFolioset form(print::handOffArgument(args));
+        QCOMPARE(form.windowTitle(), QStringLiteral("FoliosetZ"));
+        QCOMPARE(form.handOffArgument(), QStringLiteral("/home/a/My Docs/Temp/ZPreData.dat"));
+    }
+
+    void lexoscopeLoadsItsInputFile() {
+        const QString path = QStringLiteral(QYRETH_CORPUS_DIR "/akutagawa_rashomon.txt");
+        analyzer::TFormMain form(path);
+        QCOMPARE(form.windowTitle(), QStringLiteral("文章解析"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QByteArray::fromStdString(form.textPane()->GetText()), f.readAll());
+
+        analyzer::TFormMain empty(QStringLiteral("/nonexistent/Lexoscope.dat"));
+        QCOMPARE(empty.textPane()->GetText(), std::string("\r\n")); // starts empty
+    }
+};
+
+QTEST_MAIN(ProgramsTest)
+#include "ProgramsTest.moc"
