@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
@@ -388,9 +389,11 @@ bool TFormMain::FormCloseQuery() {
 
 void TFormMain::cleanUpWorkingFiles() {
     if (m_tempDelete && !m_options.handOffDir.isEmpty()) {
-        QDir handOff(m_options.handOffDir);
-        if (handOff.exists())
-            handOff.removeRecursively();
+        // Only the hand-off files this copy wrote go; the folder goes too
+        // when nothing else is left in it.
+        for (const QString& name : std::as_const(m_handOffFiles))
+            QFile::remove(QDir(m_options.handOffDir).filePath(name));
+        QDir().rmdir(m_options.handOffDir);
     }
     m_doc.DeleteJournalFiles(m_doc.URNumber + 1);
     // The working folder holds only this copy's journals and ruby files.

@@ -231,6 +231,8 @@ private:
     QTimer* m_timerAutoSave = nullptr;
     QTimer* m_timerAutoScroll = nullptr;
     bool m_tempDelete = true;
+    /// Names of the files this copy wrote into the print hand-off folder.
+    QStringList m_handOffFiles;
     // Settings that the views use (their stored values come with the settings file).
     bool m_canNoTitleData = false;
     bool m_flagCountDefault = true;

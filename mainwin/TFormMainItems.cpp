@@ -109,6 +109,8 @@ void TFormMain::LblNewExecute() {
 void TFormMain::TreAddItem(AttachMode place) {
     StopAutoScroll();
     QTreeWidgetItem* target = m_treeView->currentItem();
+    if (!target)
+        return; // the place is relative to the selected node
     const int index = CreateNewDataByInput();
     if (index < 0) {
         platform::tell(this, QStringLiteral("新規作成に失敗しました."));
@@ -123,6 +125,8 @@ void TFormMain::TreAddItem(AttachMode place) {
 
 void TFormMain::TreAddFolderExecute() {
     StopAutoScroll();
+    if (!m_treeView->currentItem())
+        return;
     const std::string name = InputTitle(false);
     if (name.empty()) {
         platform::tell(this, QStringLiteral("フォルダ作成に失敗しました."));

@@ -151,9 +151,10 @@ private Q_SLOTS:
         QCOMPARE(form.listView()->GetCount(), 1);
     }
 
-    void closingRemovesJournalsAndTheHandOffFolder() {
+    void closingRemovesJournalsAndNothingElse() {
         StartOptions o = options("close");
         QDir().mkpath(o.handOffDir);
+        // A file this copy did not write stays where it is.
         QFile(o.handOffDir + "ZPreData.dat").open(QIODevice::WriteOnly);
         auto* form = new TFormMain(o);
         form->NewExecute();
@@ -162,10 +163,10 @@ private Q_SLOTS:
         form->show();
         QVERIFY(form->close());
         QVERIFY(!QDir(o.workDir).exists());
-        QVERIFY(!QDir(o.handOffDir).exists());
+        QVERIFY(QFile::exists(o.handOffDir + "ZPreData.dat"));
         // Nothing else is written beside them.
         QCOMPARE(QDir(m_home.path() + "/close").entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-                 QStringList());
+                 QStringList{"Temp"});
         delete form;
     }
 };
