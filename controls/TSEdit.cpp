@@ -46,7 +46,6 @@ TSEdit::TSEdit(QWidget* parent) : QAbstractScrollArea(parent) {
     editor_.SetMessenger(
         [this](const char* text) { platform::tell(this, QString::fromUtf8(text)); });
     editor_.SetJournalFailed([this] { journalFailed(); });
-    editor_.Journal().SetURFile(QFile::encodeName(GetSEditURFileName()).toStdString());
 }
 
 TSEdit::~TSEdit() {

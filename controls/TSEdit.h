@@ -146,7 +146,9 @@ public:
     // --- undo journal ------------------------------------------------------------------
     /// Switches to another journal file (full path). Neither file is
     /// touched; give the journal's numbers back with SetURState. An empty
-    /// path makes a new name in the working folder.
+    /// path makes a new name in the working folder. A control that was never
+    /// given one names its own journal with its first edit (GetURFile() is
+    /// "" until then).
     void SetURFile(const QString& path);
     QString GetURFile() const;
     JournalState GetURState() const { return editor_.Journal().GetURState(); }

@@ -40,6 +40,10 @@ void TSEdit::ParagraphsRemoved(int first, int) {
 }
 
 int TSEdit::runEdit(const std::function<int()>& op) {
+    // A control nobody gave a journal gets its own name with its first edit
+    // (so merely creating one leaves no trace in the working folder).
+    if (editor_.Journal().GetURFile().empty())
+        editor_.Journal().SetURFile(QFile::encodeName(GetSEditURFileName()).toStdString());
     const bool hadSelection = HasSelection();
     StrNum selStart, selEnd;
     SelectionLines(selStart, selEnd);
