@@ -1,6 +1,7 @@
 // Saving and opening a document of 300 items made from the corpus (about
 // 3.5 MB of CP932 text), against copying the saved folder with cp -r.
 
+#include "BenchCorpus.h"
 #include "core/FileSet.h"
 
 #include <QDir>
@@ -17,30 +18,6 @@ namespace {
 constexpr int kItems = 300;
 const QDateTime kStart(QDate(2026, 3, 7), QTime(9, 5, 4));
 
-/// The corpus texts joined and cut into kItems texts at line ends.
-std::vector<std::string> corpusTexts() {
-    std::string all;
-    const QStringList files =
-        QDir(QStringLiteral(QYRETH_CORPUS_DIR)).entryList({"*.txt"}, QDir::Files, QDir::Name);
-    for (const QString& name : files) {
-        QFile f(QStringLiteral(QYRETH_CORPUS_DIR) + QLatin1Char('/') + name);
-        if (f.open(QIODevice::ReadOnly))
-            all += f.readAll().toStdString();
-    }
-    std::vector<std::string> texts;
-    std::size_t pos = 0;
-    for (int i = 0; i < kItems; ++i) {
-        // Cut at the first line end after an even share, so every text is
-        // whole lines and none is empty.
-        std::size_t end = all.size() * static_cast<std::size_t>(i + 1) / kItems;
-        const std::size_t lineEnd = all.find("\r\n", std::max(end, pos + 1));
-        end = (i == kItems - 1 || lineEnd == std::string::npos) ? all.size() : lineEnd + 2;
-        texts.push_back(all.substr(pos, end - pos));
-        pos = end;
-    }
-    return texts;
-}
-
 struct Fixture {
     QTemporaryDir work, docs;
     DocumentState doc{work.path(), kStart, 30};
@@ -49,13 +26,11 @@ struct Fixture {
     std::size_t bytes = 0;
 
     Fixture() {
-        const std::vector<std::string> texts = corpusTexts();
+        const std::vector<std::string> texts = bench::corpusTexts(kItems);
         doc.Data.clear();
         std::vector<std::string> titles;
         for (int i = 0; i < kItems; ++i) {
-            // "第N節" with the number in full-width digits would do as well;
-            // ASCII digits keep the names short.
-            std::string title = "\x91\xE6" + std::to_string(i + 1) + "\x90\xDF"; // 第 N 節
+            std::string title = bench::itemTitle(i + 1);
             doc.Data.push_back(doc.newItem(title));
             doc.Data.back().Text = texts[static_cast<std::size_t>(i)];
             bytes += texts[static_cast<std::size_t>(i)].size();
