@@ -6,6 +6,8 @@
 // as vertical-column.png, for a person to look at.
 
 #include "controls/VerticalGlyphs.h"
+#include "controls/CharWidths.h"
+#include "platform/Cp932.h"
 #include "platform/FontNames.h"
 
 #include <QImage>
@@ -162,16 +164,17 @@ void VerticalGlyphsTest::inkPlacement() {
     }
 }
 
-// drawColumn puts every glyph where drawChar puts it in that cell, with the
-// cells stacked by advance plus character spacing.
+// drawColumn puts every glyph where drawChar puts it in that cell, and the
+// column is exactly as long as the line breaker measures the stored text
+// with advance() and the same character spacing.
 void VerticalGlyphsTest::columnInOneBatch() {
     const VerticalGlyphs vg(testFont());
     const std::u32string text = U"「吾輩は猫である。」ー～（テスト）、ぁっ AB12ｱｲ漢";
     constexpr int kExtra = 2;
+    CharWidths widths([&vg](char32_t c) { return vg.advance(c); });
+    widths.SetExtra(kExtra);
+    const int height = widths.width(platform::toCp932(QString::fromStdU32String(text)));
     const QPointF top(10, 10);
-    int height = 0;
-    for (const char32_t c : text)
-        height += vg.advance(c) + kExtra;
     const QSize size(vg.columnWidth() + 20, height + 20);
 
     QImage batch = blank(size);
