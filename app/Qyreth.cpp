@@ -49,6 +49,8 @@ int main(int argc, char* argv[]) {
     options.workDir = platform::ProgramFolder::workDir();
     options.handOffDir = platform::ProgramFolder::root() + QStringLiteral("Temp/");
     options.autoSaveDir = platform::ProgramFolder::root() + QStringLiteral("AutoSave/");
+    options.settingsFile = platform::ProgramFolder::root() + QStringLiteral("Qyreth.ini");
+    options.configFile = platform::ProgramFolder::root() + QStringLiteral("QYConfig");
     options.started = QDateTime::currentDateTime();
     mainwin::TFormMain formMain(options);
     formMain.show();

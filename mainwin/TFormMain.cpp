@@ -39,7 +39,8 @@ const std::set<QString>& workingCommands() {
         "End",          "vLbl",      "vTre",        "vIco",
         "LblNew",       "Title",     "DataDelete",  "TreAdd",
         "TreAddFirst",  "TreInsert", "TreAddChild", "TreAddChildFirst",
-        "TreAddFolder", "MoveNext",  "MovePrev"};
+        "TreAddFolder", "MoveNext",  "MovePrev",    "ConfigOpen",
+        "ConfigSave"};
     return names;
 }
 
@@ -70,21 +71,20 @@ TFormMain::TFormMain(const StartOptions& options, QWidget* parent)
     setWindowIcon(QApplication::windowIcon());
     platform::installFontSubstitutions();
 
-    // 2. Settings: the defaults of a first start.
-    setGeometry(100, 100, 600, 400);
-    m_doc.CurDirectory =
-        platform::ProgramFolder::translateStoredPath(QStringLiteral("C:\\My Documents"));
-
     createActions();
     createMenus();
     createViews();
     createStatusBar();
 
+    // 2. Settings (the defaults of a first start when there is no settings file).
+    LoadSettings();
+    m_doc.Data[0].LabelWidth = m_doc.DefaultLabelWidth;
+
     // 3. Caption.
     SetFormCaption();
 
     // 4. The active tab's panel.
-    setActiveView(0);
+    setActiveView(m_appSettings.ActivePage);
 
     // 5-7. One untitled item, its journal, and its place in the three views.
     addFirstItemToViews();
@@ -125,6 +125,8 @@ void TFormMain::createActions() {
     connect(action("Open"), &QAction::triggered, this, &TFormMain::OpenExecute);
     connect(action("Save"), &QAction::triggered, this, &TFormMain::SaveExecute);
     connect(action("SaveAs"), &QAction::triggered, this, &TFormMain::SaveAsExecute);
+    connect(action("ConfigOpen"), &QAction::triggered, this, &TFormMain::ConfigOpenExecute);
+    connect(action("ConfigSave"), &QAction::triggered, this, &TFormMain::ConfigSaveExecute);
     connect(action("vLbl"), &QAction::triggered, this, [this] { setActiveView(0); });
     connect(action("vTre"), &QAction::triggered, this, [this] { setActiveView(1); });
     connect(action("vIco"), &QAction::triggered, this, [this] { setActiveView(2); });
@@ -412,6 +414,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     m_timer->stop();
     cleanUpWorkingFiles();
     m_closed = true;
+    SaveSettings();
     event->accept();
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/DocSettings.h"
 #include "core/DocumentState.h"
+#include "core/Settings.h"
 #include "core/TreeOutline.h"
 #include "mainwin/OutlineTree.h"
 
@@ -33,10 +34,12 @@ namespace mainwin {
 
 /// What the window starts with; tests pass their own folder and clock.
 struct StartOptions {
-    QString workDir;     ///< this copy's working folder (journals, working ruby files)
-    QString handOffDir;  ///< the print program's hand-off folder ("Temp" beside it)
-    QString autoSaveDir; ///< where autosave keeps its copy of the document
-    QDateTime started;   ///< fixes the journal prefix
+    QString workDir;      ///< this copy's working folder (journals, working ruby files)
+    QString handOffDir;   ///< the print program's hand-off folder ("Temp" beside it)
+    QString autoSaveDir;  ///< where autosave keeps its copy of the document
+    QString settingsFile; ///< the settings file; empty: start with defaults, write nothing
+    QString configFile;   ///< the binary configuration file used when the settings say so
+    QDateTime started;    ///< fixes the journal prefix
 };
 
 class TFormMain : public QMainWindow {
@@ -150,6 +153,15 @@ public:
     void setAutoSave(int mode, int intervalMs);
     void AutoSave();
 
+    /// Settings: read and applied at start, written at close.
+    void LoadSettings();
+    bool SaveSettings();
+    const core::QyrethSettings& appSettings() const { return m_appSettings; }
+    void ConfigOpenExecute();
+    void ConfigSaveExecute();
+    /// The design-time short-cuts in the stored table's order.
+    static core::ShortCutCodes defaultShortCuts();
+
     /// The outline of the tree view, and the tree view from an outline.
     core::TreeOutline outlineFromTree() const;
     void treeFromOutline(const core::TreeOutline& outline);
@@ -196,6 +208,9 @@ private:
     void openRecent(const QString& path);
     void restartAutoSave();
     bool closeQuestionAnswer(const QString& word);
+    void applyAppSettings();
+    void collectAppSettings();
+    void applyViewLook(const core::DocSettings& d);
     void cleanUpWorkingFiles();
 
     core::DocumentState m_doc;
@@ -206,6 +221,7 @@ private:
     QList<QAction*> m_recentActions;
     QStringList m_recentFiles;
     core::DocSettings m_settings;
+    core::QyrethSettings m_appSettings;
     int m_autoSaveMode = 0;
     QMenu* m_menuEdit = nullptr;
     QMenu* m_menuLabelEdit = nullptr;

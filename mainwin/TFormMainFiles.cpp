@@ -107,6 +107,7 @@ void TFormMain::applySettings(const core::DocSettings& s) {
     m_textMain->SetCharacterExtra(s.CharacterExtra);
     m_flagCountDefault = s.FlagCountDefault;
     m_definablePageLines = s.DefinablePageLines;
+    applyViewLook(s);
 }
 
 void TFormMain::RebuildViews(const core::TreeOutline& outline) {

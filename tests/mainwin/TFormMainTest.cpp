@@ -151,6 +151,29 @@ private Q_SLOTS:
         QCOMPARE(form.listView()->GetCount(), 1);
     }
 
+    void settingsSurviveARestart() {
+        StartOptions o = options("settings");
+        o.settingsFile = m_home.path() + "/settings/Qyreth.ini";
+        o.configFile = m_home.path() + "/settings/QYConfig";
+        {
+            TFormMain form(o);
+            QCOMPARE(form.geometry(), QRect(100, 100, 600, 400)); // no file yet: the defaults
+            std::array<std::uint32_t, 64> table = form.GetShortCuts();
+            table[18] = platform::kShortCutShift | platform::vk::Delete; // DataDelete
+            form.SetShortCuts(table);
+            form.setActiveView(2);
+            form.setGeometry(120, 80, 800, 500);
+            form.show();
+            QVERIFY(form.close());
+        }
+        QVERIFY(QFile::exists(o.settingsFile));
+        TFormMain again(o);
+        QCOMPARE(again.action("DataDelete")->shortcut(), QKeySequence("Shift+Del"));
+        QCOMPARE(again.action("New")->shortcut(), QKeySequence("Ctrl+N")); // defaults kept
+        QCOMPARE(again.activeView(), 2);
+        QCOMPARE(again.geometry().size(), QSize(800, 500));
+    }
+
     void closingRemovesJournalsAndNothingElse() {
         StartOptions o = options("close");
         QDir().mkpath(o.handOffDir);
