@@ -109,22 +109,24 @@ int TSEdit::SetSelText(std::string_view text) {
 }
 
 void TSEdit::SelectAll() {
-    runEdit([&] {
-        editor_.SelectAll();
-        return 0;
-    });
+    const int last = model_.ParagraphCount() - 1;
+    SetSelection({0, 0}, {last, static_cast<int>(model_.Paragraph(last).size())});
+    ensureCaretVisible();
     viewport()->update();
-    Q_EMIT OnSelectionChange(this);
 }
 
 std::string TSEdit::SelectClause(int line, int offset) {
-    std::string text;
-    runEdit([&] {
-        text = editor_.SelectClause(line, offset);
-        return 0;
-    });
+    const bool had = HasSelection();
+    StrNum oldStart, oldEnd;
+    SelectionLines(oldStart, oldEnd);
+    const int caretBefore = model_.GetLineIndex();
+    const std::string text = editor_.SelectClause(line, offset);
+    if (had)
+        updateRows(oldStart.Index, oldEnd.Index);
+    updateRows(caretBefore, caretBefore);
     updateRows(model_.GetLineIndex(), model_.GetLineIndex());
-    if (HasSelection())
+    restartBlink();
+    if (had || HasSelection())
         Q_EMIT OnSelectionChange(this);
     return text;
 }

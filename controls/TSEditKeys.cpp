@@ -115,29 +115,19 @@ void TSEdit::keyPressEvent(QKeyEvent* event) {
 
     // Standard commands, for a control used without an Edit menu (a menu's
     // short-cut takes these keys before they come here).
-    if (event->matches(QKeySequence::Copy)) {
-        CopyToClipboard();
-        return;
-    }
-    if (event->matches(QKeySequence::Cut)) {
-        CutToClipboard();
-        return;
-    }
-    if (event->matches(QKeySequence::Paste)) {
-        PasteFromClipboard();
-        return;
-    }
-    if (event->matches(QKeySequence::SelectAll)) {
-        SelectAll();
-        return;
-    }
-    if (event->matches(QKeySequence::Undo)) {
-        Undo();
-        return;
-    }
-    if (event->matches(QKeySequence::Redo)) {
-        Redo();
-        return;
+    const std::pair<QKeySequence::StandardKey, std::function<void()>> commands[] = {
+        {QKeySequence::Copy, [this] { CopyToClipboard(); }},
+        {QKeySequence::Cut, [this] { CutToClipboard(); }},
+        {QKeySequence::Paste, [this] { PasteFromClipboard(); }},
+        {QKeySequence::SelectAll, [this] { SelectAll(); }},
+        {QKeySequence::Undo, [this] { Undo(); }},
+        {QKeySequence::Redo, [this] { Redo(); }},
+    };
+    for (const auto& [sequence, command] : commands) {
+        if (event->matches(sequence)) {
+            command();
+            return;
+        }
     }
 
     const int key = event->key();
