@@ -1,0 +1,316 @@
+#include "RubyStruct.h"
+
+#include "platform/Cp932.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const std::string kFusen = "\x95\x74\xE2\xB3";  // 付箋
+const std::string kBouten = "\x96\x54\x93\x5F"; // 傍点
+
+bool endsWith(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+bool sortedBefore(const TRubyStruct& a, const TRubyStruct& b) {
+    return a.ParIndex != b.ParIndex ? a.ParIndex < b.ParIndex : a.BaseStart < b.BaseStart;
+}
+
+void putInt(std::string& out, std::int32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
+}
+
+std::int32_t getInt(const char* p) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(p[i]);
+    return static_cast<std::int32_t>(v);
+}
+
+} // namespace
+
+bool TRubyStruct::setText(std::string_view t) {
+    if (t.size() > static_cast<std::size_t>(kRubyTextMax))
+        return false;
+    Text.fill(0);
+    std::memcpy(Text.data(), t.data(), t.size());
+    TextLen = static_cast<std::int32_t>(t.size());
+    return true;
+}
+
+RubyKind rubyKind(std::string_view text) {
+    if (endsWith(text, kFusen))
+        return RubyKind::StickyNote;
+    if (endsWith(text, kBouten))
+        return RubyKind::Emphasis;
+    return RubyKind::Ruby;
+}
+
+std::uint32_t stickyNoteColor(std::string_view text) {
+    const std::string_view colour =
+        text.size() >= 6 ? text.substr(text.size() - 6, 2) : std::string_view();
+    if (colour == "\x90\xD4") // 赤
+        return 0x0000FF;
+    if (colour == "\x89\xA9") // 黄
+        return 0x00FFFF;
+    return 0xFF0000;
+}
+
+std::string ChangeBouten(std::string_view prefix) {
+    if (prefix.empty())
+        return "\x81\x52"; // ヽ
+    if (prefix == "\x8A\xDB")
+        return "\x81\x9C"; // 丸 → ●
+    if (prefix == "\x94\x92\x8A\xDB")
+        return "\x81\x9B"; // 白丸 → ○
+    if (prefix == "\x93\xF1\x8F\x64\x8A\xDB")
+        return "\x81\x9D"; // 二重丸 → ◎
+    return {};
+}
+
+std::string normalizeRubyDiv(std::string_view rubyDiv) {
+    return rubyDiv.size() <= 3 ? kDefaultRubyDiv : std::string(rubyDiv);
+}
+
+RubyMarkers rubyMarkers(std::string_view rubyDiv) {
+    const std::string d = normalizeRubyDiv(rubyDiv);
+    const std::string stem = d.substr(0, d.size() - 2);
+    return {stem + "1>", stem + "2>", stem + "3>"};
+}
+
+bool RubyList::overlaps(int paragraph, int start, int end) const {
+    for (const TRubyStruct& r : records_) {
+        if (r.ParIndex != paragraph)
+            continue;
+        if ((start < r.BaseStart && r.BaseStart <= end) || r.BaseStart == start ||
+            (r.BaseStart < start && start < r.BaseEnd))
+            return true;
+    }
+    return false;
+}
+
+int RubyList::RubyOnArr(const TRubyStruct& record) {
+    auto it = std::upper_bound(records_.begin(), records_.end(), record, sortedBefore);
+    const int index = static_cast<int>(it - records_.begin());
+    records_.insert(it, record);
+    return index;
+}
+
+void RubyList::remove(int index) {
+    if (index >= 0 && index < GetRubyCount())
+        records_.erase(records_.begin() + index);
+}
+
+int RubyList::RubyHitIndex(int paragraph, int* past) const {
+    TRubyStruct key;
+    key.ParIndex = paragraph;
+    key.BaseStart = -1;
+    auto first = std::lower_bound(records_.begin(), records_.end(), key, sortedBefore);
+    auto last = first;
+    while (last != records_.end() && last->ParIndex == paragraph)
+        ++last;
+    if (past)
+        *past = static_cast<int>(last - records_.begin());
+    return static_cast<int>(last - first);
+}
+
+int RubyList::GetRubyFindNum(std::string_view text, bool byKind) const {
+    int n = 0;
+    for (const TRubyStruct& r : records_) {
+        const std::string t = r.text();
+        if (byKind ? endsWith(t, text.substr(text.size() >= 4 ? text.size() - 4 : 0)) : t == text)
+            ++n;
+    }
+    return n;
+}
+
+int RubyList::GetRubyFindPos(std::string_view text, int n, int* start, int* end,
+                             bool byKind) const {
+    int k = 0;
+    for (const TRubyStruct& r : records_) {
+        const std::string t = r.text();
+        if (!(byKind ? endsWith(t, text.substr(text.size() >= 4 ? text.size() - 4 : 0))
+                     : t == text))
+            continue;
+        if (k++ == n) {
+            *start = r.BaseStart;
+            *end = r.BaseEnd;
+            return r.ParIndex;
+        }
+    }
+    return -1;
+}
+
+void RubyList::assign(std::vector<TRubyStruct> records) {
+    std::stable_sort(records.begin(), records.end(), sortedBefore);
+    records_ = std::move(records);
+}
+
+std::string RubyArrToRubyText(std::vector<std::string> paragraphs,
+                              const std::vector<TRubyStruct>& records, std::string_view rubyDiv) {
+    const RubyMarkers m = rubyMarkers(rubyDiv);
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        const TRubyStruct& r = *it;
+        if (r.ParIndex < 0 || static_cast<std::size_t>(r.ParIndex) >= paragraphs.size())
+            continue;
+        std::string& p = paragraphs[static_cast<std::size_t>(r.ParIndex)];
+        if (r.BaseStart < 0 || r.BaseEnd > static_cast<std::int32_t>(p.size()) ||
+            r.BaseStart >= r.BaseEnd)
+            continue;
+        const std::size_t s = static_cast<std::size_t>(r.BaseStart);
+        const std::size_t e = static_cast<std::size_t>(r.BaseEnd);
+        p = p.substr(0, s) + m.open + p.substr(s, e - s) + m.middle + r.text() + m.close +
+            p.substr(e);
+    }
+    std::string out;
+    for (const std::string& p : paragraphs) {
+        out += p;
+        out += "\r\n";
+    }
+    return out;
+}
+
+NotationResult RubyTextToRubyArr(std::string_view text, std::string_view rubyDiv,
+                                 int firstParagraph, int firstOffset) {
+    const RubyMarkers m = rubyMarkers(rubyDiv);
+    NotationResult r;
+    int paragraph = firstParagraph;
+    std::size_t paraStart = 0; // where the current paragraph begins in r.plain
+    std::size_t pos = 0;
+    auto stop = [&](std::size_t at) {
+        r.malformed = true;
+        r.message = QStringLiteral("ルビ区切り文字が正確ではありません.\r\n情報\r\n") +
+                    platform::toUnicode(text.substr(at));
+    };
+    while (pos < text.size()) {
+        const std::size_t open = text.find(m.open, pos);
+        const std::size_t lf = text.find('\n', pos);
+        if (open == std::string_view::npos)
+            break;
+        if (lf != std::string_view::npos && lf < open) {
+            r.plain.append(text.substr(pos, lf + 1 - pos));
+            pos = lf + 1;
+            ++paragraph;
+            paraStart = r.plain.size();
+            firstOffset = 0;
+            continue;
+        }
+        const std::size_t middle = text.find(m.middle, open + m.open.size());
+        const std::size_t close = middle == std::string_view::npos
+                                      ? middle
+                                      : text.find(m.close, middle + m.middle.size());
+        if (middle == std::string_view::npos || close == std::string_view::npos) {
+            stop(pos);
+            break;
+        }
+        const std::string_view base =
+            text.substr(open + m.open.size(), middle - open - m.open.size());
+        const std::string_view note =
+            text.substr(middle + m.middle.size(), close - middle - m.middle.size());
+        // A line break inside a triple would move every later annotation
+        // one paragraph down; an over-long annotation would not fit.
+        if (base.find_first_of("\r\n") != std::string_view::npos ||
+            note.find_first_of("\r\n") != std::string_view::npos || base.empty() ||
+            note.size() > static_cast<std::size_t>(kRubyTextMax)) {
+            stop(pos);
+            break;
+        }
+        r.plain.append(text.substr(pos, open - pos));
+        TRubyStruct rec;
+        rec.ParIndex = paragraph;
+        rec.BaseStart = static_cast<std::int32_t>(r.plain.size() - paraStart) + firstOffset;
+        rec.BaseEnd = rec.BaseStart + static_cast<std::int32_t>(base.size());
+        rec.setText(note);
+        r.records.push_back(rec);
+        r.plain.append(base);
+        pos = close + m.close.size();
+    }
+    if (pos < text.size())
+        r.plain.append(text.substr(pos));
+    return r;
+}
+
+int GetRubyStructNum(std::string_view text, std::string_view rubyDiv) {
+    const std::string close = rubyMarkers(rubyDiv).close;
+    int n = 0;
+    for (std::size_t p = text.find(close); p != std::string_view::npos;
+         p = text.find(close, p + close.size()))
+        ++n;
+    return n;
+}
+
+RubyFileResult RubyLoadFromFile(const QString& path, const std::vector<std::string>* paragraphs) {
+    RubyFileResult r;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.error = QStringLiteral("%1 を開けません.").arg(path);
+        return r;
+    }
+    const QByteArray bytes = f.readAll();
+    if (bytes.size() < 4) {
+        r.error = QStringLiteral("%1 は壊れています.").arg(path);
+        return r;
+    }
+    const std::int32_t count = getInt(bytes.constData());
+    const qsizetype room = (bytes.size() - 4) / static_cast<qsizetype>(sizeof(TRubyStruct));
+    if (count < 0 || count > room) {
+        r.error = QStringLiteral("%1 は壊れています.").arg(path);
+        return r;
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        const char* p = bytes.constData() + 4 + i * static_cast<qsizetype>(sizeof(TRubyStruct));
+        TRubyStruct rec;
+        rec.ParIndex = getInt(p);
+        rec.BaseStart = getInt(p + 4);
+        rec.BaseEnd = getInt(p + 8);
+        rec.TextLen = getInt(p + 12);
+        std::memcpy(rec.Text.data(), p + 16, 32);
+        bool good = rec.ParIndex >= 0 && rec.BaseStart >= 0 && rec.BaseStart < rec.BaseEnd &&
+                    rec.TextLen >= 0 && rec.TextLen <= kRubyTextMax &&
+                    rec.Text[static_cast<std::size_t>(rec.TextLen)] == 0;
+        if (good && paragraphs) {
+            good = static_cast<std::size_t>(rec.ParIndex) < paragraphs->size();
+            if (good) {
+                const std::string& para = (*paragraphs)[static_cast<std::size_t>(rec.ParIndex)];
+                good = static_cast<std::size_t>(rec.BaseEnd) <= para.size() &&
+                       platform::isBoundary(para, static_cast<std::size_t>(rec.BaseStart)) &&
+                       platform::isBoundary(para, static_cast<std::size_t>(rec.BaseEnd));
+            }
+        }
+        if (good)
+            r.records.push_back(rec);
+        else
+            ++r.dropped;
+    }
+    RubyList sorted;
+    sorted.assign(std::move(r.records));
+    r.records = sorted.Records();
+    r.ok = true;
+    return r;
+}
+
+bool RubySaveToFile(const QString& path, const std::vector<TRubyStruct>& records, QString* error) {
+    std::string out;
+    putInt(out, static_cast<std::int32_t>(records.size()));
+    for (const TRubyStruct& r : records) {
+        putInt(out, r.ParIndex);
+        putInt(out, r.BaseStart);
+        putInt(out, r.BaseEnd);
+        putInt(out, r.TextLen);
+        out.append(r.Text.data(), r.Text.size());
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size()) ||
+        !f.commit()) {
+        if (error)
+            *error = QStringLiteral("エラーRubySaveToFile");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,124 @@
+#pragma once
+// Annotations of an editor text: ruby (a reading beside its base), emphasis
+// dots and sticky notes, one record each, told apart by the annotation's
+// text. The records, their sorted list, the inline notation that carries
+// them inside plain text, and the .rby side file. Plain C++ over CP932
+// bytes; the editor keeps the list in step with its paragraphs.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// One annotation, 48 bytes in memory order and in the side file.
+struct TRubyStruct {
+    std::int32_t ParIndex = 0;   ///< paragraph
+    std::int32_t BaseStart = 0;  ///< first annotated byte of the paragraph
+    std::int32_t BaseEnd = 0;    ///< just after the last annotated byte
+    std::int32_t TextLen = 0;    ///< bytes of Text
+    std::array<char, 32> Text{}; ///< CP932, at most 31 bytes, zero-padded
+
+    std::string text() const { return std::string(Text.data(), static_cast<std::size_t>(TextLen)); }
+    /// Sets the text; false (and nothing changed) when it does not fit in 31 bytes.
+    bool setText(std::string_view t);
+    bool operator==(const TRubyStruct&) const = default;
+};
+static_assert(sizeof(TRubyStruct) == 48);
+
+/// The longest annotation text the record holds.
+inline constexpr int kRubyTextMax = 31;
+
+enum class RubyKind { Ruby, Emphasis, StickyNote };
+
+/// What an annotation text stands for.
+RubyKind rubyKind(std::string_view text);
+/// A sticky note's colour (0x00BBGGRR): red for "赤付箋", yellow for "黄付箋", else blue.
+std::uint32_t stickyNoteColor(std::string_view text);
+/// The emphasis mark (CP932) for the text before "傍点": "" → ヽ, 丸 → ●,
+/// 白丸 → ○, 二重丸 → ◎; empty for anything else (nothing is drawn).
+std::string ChangeBouten(std::string_view prefix);
+
+/// The three markers of the inline notation made from the RubyDiv template:
+/// its bytes but the last two, followed by "1>", "2>" and "3>".
+struct RubyMarkers {
+    std::string open, middle, close;
+};
+RubyMarkers rubyMarkers(std::string_view rubyDiv);
+/// The template after an assignment: three bytes or fewer give the default.
+std::string normalizeRubyDiv(std::string_view rubyDiv);
+inline const std::string kDefaultRubyDiv = "<r\"0>";
+
+/// The sorted annotations of one text.
+class RubyList {
+public:
+    const std::vector<TRubyStruct>& Records() const { return records_; }
+    int GetRubyCount() const { return static_cast<int>(records_.size()); }
+    void RubyClear() { records_.clear(); }
+
+    /// Why an annotation cannot go over [start, end) of paragraph p: it
+    /// overlaps one there (start inside the new base or at its end, the
+    /// same start, or the new start strictly inside an existing base).
+    bool overlaps(int paragraph, int start, int end) const;
+
+    /// Inserts at the sorted place (after smaller paragraphs, then after
+    /// smaller starts); returns its index.
+    int RubyOnArr(const TRubyStruct& record);
+    void remove(int index);
+
+    /// Number of annotations of paragraph p; *past is the index just after them.
+    int RubyHitIndex(int paragraph, int* past) const;
+
+    /// Annotations whose text equals text, or, byKind, whose last four bytes do.
+    int GetRubyFindNum(std::string_view text, bool byKind) const;
+    /// The n-th such annotation (0-based): its paragraph, start and end; -1 when none.
+    int GetRubyFindPos(std::string_view text, int n, int* start, int* end, bool byKind) const;
+
+    /// Replaces the list by records (which are sorted on the way in).
+    void assign(std::vector<TRubyStruct> records);
+
+private:
+    std::vector<TRubyStruct> records_;
+};
+
+/// Writes the annotations into the paragraphs as notation (from the last
+/// to the first, so earlier offsets stay valid) and joins them with CR LF
+/// after every paragraph. Records outside the paragraphs are left out.
+std::string RubyArrToRubyText(std::vector<std::string> paragraphs,
+                              const std::vector<TRubyStruct>& records, std::string_view rubyDiv);
+
+struct NotationResult {
+    std::string plain;                ///< the text without notation
+    std::vector<TRubyStruct> records; ///< positioned for the plain text
+    bool malformed = false;           ///< reading stopped at a bad triple
+    QString message;                  ///< for the user when malformed
+};
+
+/// Reads notation: records for paragraph firstParagraph on, the first
+/// paragraph's offsets counted from firstOffset. A triple whose markers are
+/// out of order, that holds a line break, or whose annotation text does not
+/// fit in a record, stops the reading; the rest stays plain text.
+NotationResult RubyTextToRubyArr(std::string_view text, std::string_view rubyDiv,
+                                 int firstParagraph = 0, int firstOffset = 0);
+
+/// Number of close markers in a text.
+int GetRubyStructNum(std::string_view text, std::string_view rubyDiv);
+
+struct RubyFileResult {
+    bool ok = false;
+    QString error;
+    std::vector<TRubyStruct> records; ///< checked and sorted
+    int dropped = 0;                  ///< records that failed the checks
+};
+
+/// Reads a side file. The count is checked against the file's size; each
+/// record must lie inside the paragraphs (when given), on character
+/// boundaries, with start < end and a terminated text of at most 31 bytes;
+/// bad records are dropped and counted.
+RubyFileResult RubyLoadFromFile(const QString& path, const std::vector<std::string>* paragraphs);
+
+/// Writes a side file aside and renames it into place; false (with the old
+/// file intact) when it cannot.
+bool RubySaveToFile(const QString& path, const std::vector<TRubyStruct>& records,
+                    QString* error = nullptr);
