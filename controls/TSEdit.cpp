@@ -219,6 +219,22 @@ void TSEdit::SetTextEx(std::string_view text, bool) {
 
 bool TSEdit::LoadFromFile(const QString& path) {
     relayout(false);
+    if (!model_.IsEmpty()) {
+        // Into a text: a paste, with its journal record like any other.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray data = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return false;
+        if (!data.isEmpty() && !data.endsWith('\n') && !data.endsWith('\r'))
+            data += "\r\n";
+        busy_ = true;
+        if (!data.isEmpty())
+            Paste(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+        busy_ = false;
+        return true;
+    }
     busy_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = model_.LoadFromFile(QFile::encodeName(path).toStdString());

@@ -307,6 +307,9 @@ private:
     /// Runs an editing operation: repaints what it changed, keeps the caret
     /// in view and fires the events. Returns the operation's result.
     int runEdit(const std::function<int()>& op);
+    /// runEdit for an operation that may insert many paragraphs (paste,
+    /// undo, redo): the hourglass, and the progress bar once it takes long.
+    int runLongEdit(const std::function<int()>& op);
     void markDirty(int firstLine, int lastLine);
     void typeText(const QString& text);
     std::string toCp932Told(const QString& text);

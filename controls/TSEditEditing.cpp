@@ -75,6 +75,23 @@ int TSEdit::runEdit(const std::function<int()>& op) {
     return r;
 }
 
+int TSEdit::runLongEdit(const std::function<int()>& op) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    relayoutActive_ = true;
+    progressDone_ = progressTotal_ = 0;
+    progressPainted_ = -1;
+    progressClock_.start();
+    editor_.SetProgress([this](int done, int total) { progressStep(done, total); });
+    const int r = runEdit(op);
+    editor_.SetProgress({});
+    relayoutActive_ = false;
+    progressTotal_ = 0;
+    if (progressPainted_ >= 0)
+        viewport()->update(); // the bar was drawn over the text
+    QApplication::restoreOverrideCursor();
+    return r;
+}
+
 // --- editing operations ------------------------------------------------------------------
 
 int TSEdit::AddInput(std::string_view text) {
@@ -98,10 +115,7 @@ int TSEdit::ClearSelection(bool showMessage) {
 }
 
 int TSEdit::Paste(std::string_view text) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int r = runEdit([&] { return editor_.Paste(text); });
-    QApplication::restoreOverrideCursor();
-    return r;
+    return runLongEdit([&] { return editor_.Paste(text); });
 }
 
 int TSEdit::SetSelText(std::string_view text) {
@@ -228,17 +242,11 @@ void TSEdit::SetURState(const JournalState& state) {
 }
 
 bool TSEdit::Undo() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool done = runEdit([&] { return editor_.Undo() ? 1 : -1; }) > 0;
-    QApplication::restoreOverrideCursor();
-    return done;
+    return runLongEdit([&] { return editor_.Undo() ? 1 : -1; }) > 0;
 }
 
 bool TSEdit::Redo() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool done = runEdit([&] { return editor_.Redo() ? 1 : -1; }) > 0;
-    QApplication::restoreOverrideCursor();
-    return done;
+    return runLongEdit([&] { return editor_.Redo() ? 1 : -1; }) > 0;
 }
 
 bool TSEdit::ClearUndo() {

@@ -272,7 +272,7 @@ StrNum TextEditor::insertText(StrNum at, std::string_view text) {
         if (o == 0) {
             for (int i = 0; i < k; ++i)
                 added.push_back({std::string(lines[static_cast<std::size_t>(i)]), false});
-            model_.InsertParagraphs(at.Index, added);
+            model_.InsertParagraphs(at.Index, added, progress_);
             if (!lines.back().empty())
                 model_.SetParagraphText(at.Index + k,
                                         std::string(lines.back()) + model_.Paragraph(at.Index + k));
@@ -284,7 +284,7 @@ StrNum TextEditor::insertText(StrNum at, std::string_view text) {
                 added.push_back({std::string(lines[static_cast<std::size_t>(i)]), false});
             added.back().Text += tail;
             model_.SetParagraphText(at.Index, std::move(head));
-            model_.InsertParagraphs(at.Index + 1, added);
+            model_.InsertParagraphs(at.Index + 1, added, progress_);
         }
         end = {at.Index + k, static_cast<int>(lines.back().size())};
     }

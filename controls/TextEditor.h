@@ -70,6 +70,8 @@ public:
     void SetListener(EditListener* listener) { listener_ = listener; }
     /// Shows a message (UTF-8) to the user, for "削除できません.".
     void SetMessenger(std::function<void(const char*)> tell) { tell_ = std::move(tell); }
+    /// Told (done, total) while a long insertion breaks its paragraphs.
+    void SetProgress(TextModel::Progress progress) { progress_ = std::move(progress); }
     /// Called each time a journal record could not be written.
     void SetJournalFailed(std::function<void()> failed) { journalFailed_ = std::move(failed); }
 
@@ -159,4 +161,5 @@ private:
     EditListener* listener_ = nullptr;
     std::function<void(const char*)> tell_;
     std::function<void()> journalFailed_;
+    TextModel::Progress progress_;
 };

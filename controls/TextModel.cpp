@@ -266,7 +266,8 @@ void TextModel::SetParagraphText(int p, std::string text) {
     RebreakParagraph(p);
 }
 
-void TextModel::InsertParagraphs(int p, const std::vector<ParagraphEntry>& list) {
+void TextModel::InsertParagraphs(int p, const std::vector<ParagraphEntry>& list,
+                                 const std::function<void(int, int)>& progress) {
     if (list.empty())
         return;
     const int n = static_cast<int>(list.size());
@@ -275,6 +276,8 @@ void TextModel::InsertParagraphs(int p, const std::vector<ParagraphEntry>& list)
     for (const ParagraphEntry& e : list) {
         added.push_back(Para{e.Text, e.Title, {0}});
         breakInto(added.back());
+        if (progress)
+            progress(static_cast<int>(added.size()), n);
     }
     paras_.insert(paras_.begin() + p, std::make_move_iterator(added.begin()),
                   std::make_move_iterator(added.end()));

@@ -123,7 +123,9 @@ public:
 
     // --- editing primitives (each rebreaks what it changes) -------------------
     void SetParagraphText(int p, std::string text);
-    void InsertParagraphs(int p, const std::vector<ParagraphEntry>& list);
+    /// Inserts paragraphs before index p; progress is told after each is broken.
+    void InsertParagraphs(int p, const std::vector<ParagraphEntry>& list,
+                          const std::function<void(int, int)>& progress = {});
     void RemoveParagraphs(int p, int count);
 
     /// Read-only views of the paragraph list and the display-line list.

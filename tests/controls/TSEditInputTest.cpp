@@ -281,6 +281,13 @@ void TSEditInputTest::droppedFiles() {
     QVERIFY(QFile::copy(good, deep + QStringLiteral("/in.txt")));
     QVERIFY(e.DropFiles({deep + QStringLiteral("/in.txt")}));
     QCOMPARE(u8(e.GetText()), std::string("a一行目\r\n二行目b\r\n"));
+    QVERIFY(e.Undo());
+    QCOMPARE(e.GetText(), std::string("ab\r\n"));
+    // A file loaded into a text is a paste as well, one undo step.
+    QVERIFY(e.LoadFromFile(good));
+    QCOMPARE(e.GetPList().Count(), 3);
+    QVERIFY(e.Undo());
+    QCOMPARE(e.GetText(), std::string("ab\r\n"));
 }
 
 void TSEditInputTest::journalAsTheOwnerUsesIt() {
