@@ -288,8 +288,7 @@ StrNum TextEditor::insertText(StrNum at, std::string_view text) {
         }
         end = {at.Index + k, static_cast<int>(lines.back().size())};
     }
-    if (listener_)
-        listener_->TextInserted(at, end);
+    changes_.push_back({true, at, end});
     return end;
 }
 
@@ -315,8 +314,16 @@ void TextEditor::removeRange(StrNum from, StrNum to) {
         ClearBigList(from.Index + 1, to.Index - from.Index);
         model_.SetParagraphText(from.Index, std::move(joined));
     }
-    if (listener_)
-        listener_->TextRemoved(from, to);
+    changes_.push_back({false, from, to});
+}
+
+void TextEditor::notify() {
+    std::vector<Change> changes;
+    changes.swap(changes_);
+    if (!listener_)
+        return;
+    for (const Change& c : changes)
+        c.inserted ? listener_->TextInserted(c.from, c.to) : listener_->TextRemoved(c.from, c.to);
 }
 
 void TextEditor::ClearBigList(int first, int count) {
@@ -337,6 +344,7 @@ int TextEditor::AddInput(std::string_view text) {
         return -1;
     recordCaret(undokind::AddInput, text);
     placeCaret(insertText(at, text));
+    notify();
     return 1;
 }
 
@@ -347,6 +355,7 @@ int TextEditor::AddParagraph() {
     recordCaret(undokind::AddParagraph, {});
     insertText(at, "\r\n");
     placeCaret({at.Index + 1, 0});
+    notify();
     return 1;
 }
 
@@ -364,6 +373,7 @@ int TextEditor::DellKeyPress() {
         recordCaret(undokind::DeleteEmptyParagraph, {});
         removeRange(at, {at.Index + 1, 0});
         placeCaret({at.Index, 0});
+        notify();
         return 1;
     }
     if (at.Offset == len(para)) {
@@ -372,6 +382,7 @@ int TextEditor::DellKeyPress() {
         recordCaret(undokind::DeleteJoin, {});
         removeRange(at, {at.Index + 1, 0});
         placeCaret(at);
+        notify();
         return 1;
     }
     const auto o = static_cast<std::size_t>(at.Offset);
@@ -379,6 +390,7 @@ int TextEditor::DellKeyPress() {
     removeRange(at, {at.Index, at.Offset + len(removed)});
     placeCaret(at);
     recordCaret(undokind::DeleteChar, removed);
+    notify();
     return 1;
 }
 
@@ -396,12 +408,14 @@ int TextEditor::BackKeyPress() {
         const StrNum from{at.Index, static_cast<int>(before)};
         removeRange(from, at);
         placeCaret(from);
+        notify();
         return 1;
     }
     const StrNum join{at.Index - 1, len(model_.Paragraph(at.Index - 1))};
     removeRange(join, at);
     placeCaret(join);
     recordCaret(undokind::BackJoin, {});
+    notify();
     return 1;
 }
 
@@ -426,6 +440,7 @@ int TextEditor::ClearSelection(bool showMessage) {
     model_.SetSelectionFlag(false);
     removeRange(s, e);
     placeCaret(s);
+    notify();
     return 1;
 }
 
@@ -449,6 +464,7 @@ int TextEditor::Paste(std::string_view text) {
         placeCaret(end);
     else
         placeCaret({end.Index, len(model_.Paragraph(end.Index))});
+    notify();
     return 1;
 }
 
@@ -571,6 +587,7 @@ bool TextEditor::applyRecord(const UndoRecord& rec, bool undo) {
     else if (!undo && kind == undokind::BackChar)
         caret.Offset = p - N;
     placeCaret(caret);
+    notify();
     return true;
 }
 

@@ -23,8 +23,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-/// Told about every change of the text, after it was made.
+/// Told about every change of the text, after it was made and after the
+/// operation's own journal record was written (so records a listener
+/// writes follow the text record of the same step).
 class EditListener {
 public:
     virtual ~EditListener() = default;
@@ -155,6 +158,7 @@ private:
     bool canRemove(StrNum from, StrNum to) const;
     bool applyRecord(const UndoRecord& rec, bool undo);
     void placeCaret(StrNum par);
+    void notify();
 
     TextModel& model_;
     UndoJournal journal_;
@@ -162,4 +166,9 @@ private:
     std::function<void(const char*)> tell_;
     std::function<void()> journalFailed_;
     TextModel::Progress progress_;
+    struct Change {
+        bool inserted;
+        StrNum from, to;
+    };
+    std::vector<Change> changes_; // not yet told to the listener
 };

@@ -277,6 +277,59 @@ TEST_F(TextEditorTest, JournalRecordsAreByteExact) {
     EXPECT_EQ(readFile(dir / "a.tmp").size(), expected.size());
 }
 
+// Which caret each kind records depends on whether it is written before or
+// after the change; a layer that follows the text hears of the change only
+// after the record, so its own records come after the step's first one.
+TEST_F(TextEditorTest, EachKindRecordsItsPositionsAndListenersHearAfterIt) {
+    struct Listener : EditListener {
+        const UndoJournal* journal = nullptr;
+        std::vector<std::string> heard;
+        void TextInserted(StrNum a, StrNum b) override { add("+", a, b); }
+        void TextRemoved(StrNum a, StrNum b) override { add("-", a, b); }
+        void add(const char* sign, StrNum a, StrNum b) {
+            heard.push_back(sign + std::to_string(a.Index) + ":" + std::to_string(a.Offset) + "-" +
+                            std::to_string(b.Index) + ":" + std::to_string(b.Offset) + " after " +
+                            std::to_string(journal->GetUndoCount()));
+        }
+    } listener;
+    listener.journal = &ed.Journal();
+    ed.SetListener(&listener);
+    struct Case {
+        const char* name;
+        std::function<int()> op;
+        std::string record; // the record appended
+        std::string heard;
+    } cases[] = {
+        {"delete a character (after: caret unchanged)",
+         [&] { return caret(0, 1), ed.DellKeyPress(); }, record(3, 0, 1, 0, 1, "b"),
+         "-0:1-0:2 after 1"},
+        {"back space a character (before: caret after it)",
+         [&] { return caret(0, 2), ed.BackKeyPress(); }, record(6, 0, 2, 0, 2, "b"),
+         "-0:1-0:2 after 1"},
+        {"back space a break (after: the join point)",
+         [&] { return caret(1, 0), ed.BackKeyPress(); }, record(7, 0, 3, 0, 3, ""),
+         "-0:3-1:0 after 1"},
+        {"delete a selection (its start, backwards made)",
+         [&] {
+             return ed.SetSelection({1, 1}, {0, 2}), ed.ClearSelection(true);
+         },
+         record(8, 0, 2, 0, 2, "c\r\nd"), "-0:2-1:1 after 1"},
+        {"paste", [&] { return caret(1, 1), ed.Paste("x\ny"); }, record(9, 1, 1, 1, 1, "x\ny"),
+         "+1:1-2:1 after 1"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (dir / c.name).string();
+        ed.Journal().SetURFile(path);
+        ed.Journal().SetURState({});
+        load({"abc", "def"});
+        listener.heard.clear();
+        ASSERT_EQ(c.op(), 1) << c.name;
+        EXPECT_EQ(readFile(path), c.record) << c.name;
+        EXPECT_EQ(listener.heard, std::vector<std::string>{c.heard}) << c.name;
+    }
+    ed.SetListener(nullptr);
+}
+
 TEST_F(TextEditorTest, JournalsSwitchWithTheirFourNumbers) {
     // Item A: two steps.
     load({"A"});
