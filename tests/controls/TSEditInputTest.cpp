@@ -39,6 +39,7 @@ private Q_SLOTS:
     void typingAndInputMethodResults();
     void onlyPlainKeysReplaceTheSelection();
     void keysMoveAndSelect();
+    void pageKeysMoveByAPage();
     void backSpaceAndEnterDropTheSelectionFirst();
     void mouseClickDragAndMargin();
     void doubleClickSelectsAClause();
@@ -99,6 +100,31 @@ void TSEditInputTest::typingAndInputMethodResults() {
     QCOMPARE(e.GetUndoCount(), 3);
     QTest::keyClick(&e, Qt::Key_Tab);
     QCOMPARE(paraText(e, 0), std::string("あab漢字    いう"));
+    // Read-only: keys and results do nothing, programs still edit.
+    e.SetReadOnly(true);
+    QTest::keyClicks(&e, "zz");
+    QTest::keyClick(&e, Qt::Key_Backspace);
+    QCoreApplication::sendEvent(&e, &im);
+    QCOMPARE(paraText(e, 0), std::string("あab漢字    いう"));
+    QCOMPARE(e.AddInput("!"), 1);
+}
+
+void TSEditInputTest::pageKeysMoveByAPage() {
+    TSEdit e;
+    show(e, "");
+    std::string text;
+    for (int i = 0; i < 50; ++i)
+        text += "line\r\n";
+    e.SetText(text);
+    e.Editor().Model().SetCaret({0, 2});
+    const int page = e.GetLineNum(false);
+    QTest::keyClick(&e, Qt::Key_PageDown);
+    QCOMPARE(e.GetParagraphStrNum(), (StrNum{page, 2}));
+    QCOMPARE(e.GetFirstLine(), page);
+    QTest::keyClick(&e, Qt::Key_PageUp, Qt::ShiftModifier);
+    QCOMPARE(e.GetParagraphStrNum(), (StrNum{0, 2}));
+    QCOMPARE(e.GetFirstLine(), 0);
+    QCOMPARE(e.GetSelLength(), static_cast<long long>(page) * 6);
 }
 
 void TSEditInputTest::onlyPlainKeysReplaceTheSelection() {

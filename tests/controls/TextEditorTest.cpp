@@ -215,6 +215,29 @@ TEST_F(TextEditorTest, SelectionTextAndDeletionInEitherDirection) {
     EXPECT_EQ(paragraphs(m), (Paras{"x"}));
 }
 
+TEST_F(TextEditorTest, LeftAndRightCrossAWrapWithoutMovingInTheParagraph) {
+    load({"あいうえおか"}); // "あいうえ" | "おか" at 8 cells
+    ASSERT_EQ(m.LineCount(), 2);
+    caret(0, 8);
+    EXPECT_EQ(m.GetLineStrNum(), (StrNum{0, 8})); // the end of the upper line
+    ed.CaretRight();
+    EXPECT_EQ(m.GetLineStrNum(), (StrNum{1, 0}));
+    EXPECT_EQ(m.GetParagraphStrNum(), (StrNum{0, 8}));
+    ed.CaretLeft();
+    EXPECT_EQ(m.GetLineStrNum(), (StrNum{0, 8}));
+    EXPECT_EQ(m.GetParagraphStrNum(), (StrNum{0, 8}));
+    ed.CaretLeft(); // a whole character back
+    EXPECT_EQ(m.GetParagraphStrNum(), (StrNum{0, 6}));
+    ed.CaretToLineX(1, 3, 0); // inside "か": before it with mode 0
+    EXPECT_EQ(m.GetParagraphStrNum(), (StrNum{0, 10}));
+    ed.CaretToLineX(1, 1, 1); // inside "お": after it with mode 1
+    EXPECT_EQ(m.GetParagraphStrNum(), (StrNum{0, 10}));
+    ed.CaretEnd();
+    EXPECT_EQ(m.GetParagraphStrNum(), (StrNum{0, 12}));
+    ed.CaretHome();
+    EXPECT_EQ(m.GetParagraphStrNum(), (StrNum{0, 8}));
+}
+
 TEST_F(TextEditorTest, ClauseWalksByCharacters) {
     struct Case {
         const char* line;
