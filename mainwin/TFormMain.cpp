@@ -2,6 +2,7 @@
 
 #include "CommandTable.h"
 #include "ItemImages.h"
+#include "controls/TSEdit.h"
 #include "platform/Colors.h"
 #include "platform/Cp932.h"
 #include "platform/FontNames.h"
@@ -40,7 +41,8 @@ const std::set<QString>& workingCommands() {
         "LblNew",       "Title",     "DataDelete",  "TreAdd",
         "TreAddFirst",  "TreInsert", "TreAddChild", "TreAddChildFirst",
         "TreAddFolder", "MoveNext",  "MovePrev",    "ConfigOpen",
-        "ConfigSave"};
+        "ConfigSave",   "Undo",      "Redo",        "Cut",
+        "Copy",         "Paste",     "SelAll"};
     return names;
 }
 
@@ -64,6 +66,9 @@ QString statusDate(const QDate& date) {
 
 TFormMain::TFormMain(const StartOptions& options, QWidget* parent)
     : QMainWindow(parent), m_doc(options.workDir, options.started), m_options(options) {
+    // Journals and working ruby files are written into the working folder.
+    if (!options.workDir.isEmpty())
+        QDir().mkpath(options.workDir);
     // 1. Nothing is shown or changed until start-up is complete.
     m_doc.ViewsReady = false;
     m_doc.Modified = false;
@@ -126,6 +131,13 @@ void TFormMain::createActions() {
     connect(action("Save"), &QAction::triggered, this, &TFormMain::SaveExecute);
     connect(action("SaveAs"), &QAction::triggered, this, &TFormMain::SaveAsExecute);
     connect(action("ConfigOpen"), &QAction::triggered, this, &TFormMain::ConfigOpenExecute);
+    connect(action("Undo"), &QAction::triggered, this, &TFormMain::UndoExecute);
+    connect(action("Redo"), &QAction::triggered, this, &TFormMain::RedoExecute);
+    connect(action("Cut"), &QAction::triggered, this, [this] { m_textMain->CutToClipboard(); });
+    connect(action("Copy"), &QAction::triggered, this, [this] { m_textMain->CopyToClipboard(); });
+    connect(action("Paste"), &QAction::triggered, this,
+            [this] { m_textMain->PasteFromClipboard(); });
+    connect(action("SelAll"), &QAction::triggered, this, [this] { m_textMain->SelectAll(); });
     connect(action("ConfigSave"), &QAction::triggered, this, &TFormMain::ConfigSaveExecute);
     connect(action("vLbl"), &QAction::triggered, this, [this] { setActiveView(0); });
     connect(action("vTre"), &QAction::triggered, this, [this] { setActiveView(1); });
@@ -297,9 +309,9 @@ void TFormMain::popUp(QMenu* menu, const QPoint& globalPos) {
 }
 
 void TFormMain::ShowUndoRedoCount() {
-    // The editor's journal counts; a fresh journal has none.
-    const core::JournalState& j = m_doc.current().Journal;
-    m_panels[4]->setText(QStringLiteral("U:%1/R:%2").arg(j.UndoCount).arg(j.RedoCount));
+    m_panels[4]->setText(QStringLiteral("U:%1/R:%2")
+                             .arg(m_textMain->GetUndoCount())
+                             .arg(m_textMain->GetRedoCount()));
 }
 
 void TFormMain::StopAutoScroll() {
@@ -339,15 +351,32 @@ void TFormMain::setActiveView(int index) {
 }
 
 void TFormMain::updateEditMenu() {
-    // Undo, redo, the clipboard commands and select-all follow the editor;
-    // until it takes input they stay off.
-    for (const char* name : {"Undo", "Redo", "Cut", "Copy", "Paste", "SelAll"})
-        action(QString::fromLatin1(name))
-            ->setEnabled(workingCommands().count(QString::fromLatin1(name)) > 0);
+    // Undo, redo, the clipboard commands and select-all follow the editor.
+    action("Undo")->setEnabled(m_textMain->GetUndoCount() > 0);
+    action("Redo")->setEnabled(m_textMain->GetRedoCount() > 0);
+    action("Cut")->setEnabled(m_textMain->HasSelection());
+    action("Copy")->setEnabled(m_textMain->HasSelection());
+    action("Paste")->setEnabled(m_textMain->CanPaste());
+    std::string text = m_doc.current().Text;
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20)
+        text.pop_back();
+    action("SelAll")->setEnabled(!text.empty());
     const int view = activeView();
     m_menuLabelEdit->setEnabled(view == 0);
     m_menuTreeEdit->setEnabled(view == 1);
     m_menuIconEdit->setEnabled(view == 2);
+}
+
+void TFormMain::UndoExecute() {
+    if (!m_textMain->Undo())
+        action("Undo")->setEnabled(false);
+    ShowUndoRedoCount();
+}
+
+void TFormMain::RedoExecute() {
+    if (!m_textMain->Redo())
+        action("Redo")->setEnabled(false);
+    ShowUndoRedoCount();
 }
 
 void TFormMain::NewExecute() {

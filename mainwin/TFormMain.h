@@ -136,6 +136,8 @@ public:
     void markModified();
 
     void NewExecute();
+    void UndoExecute();
+    void RedoExecute();
     bool SaveExecute();
     bool SaveAsExecute();
     void OpenExecute();

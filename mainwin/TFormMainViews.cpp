@@ -253,6 +253,8 @@ void TFormMain::StoreSelData() {
         if (d.URFile != m_editorOwner)
             continue;
         d.FirstLine = m_textMain->GetFirstLine();
+        const JournalState j = m_textMain->GetURState();
+        d.Journal = {j.UndoCount, j.RedoCount, j.UFileReadPos, j.RFileReadPos};
         d.Text = editorText(m_textMain);
         return;
     }
@@ -272,10 +274,13 @@ void TFormMain::ShowSelData(int views) {
     if (m_editorOwner != d.URFile) {
         StoreSelData();
         m_editorOwner = d.URFile;
+        m_textMain->SetURFile(d.URFile);
         m_textMain->SetText(d.Text);
+        m_textMain->SetURState({d.Journal.UndoCount, d.Journal.RedoCount, d.Journal.UFileReadPos,
+                                d.Journal.RFileReadPos});
         m_textMain->SetFirstLine(d.FirstLine);
-        ShowUndoRedoCount();
     }
+    ShowUndoRedoCount();
 
     const int index = static_cast<int>(m_doc.CurIndex);
     if (views == AllViews || views == BoardAndIcon || views == BoardAndTree)

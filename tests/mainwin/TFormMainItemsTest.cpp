@@ -209,6 +209,31 @@ private Q_SLOTS:
         QCOMPARE(platform::toUnicode(form().editor()->GetText()), QStringLiteral("二つ目。\r\n"));
     }
 
+    void eachItemKeepsItsOwnUndoHistory() {
+        TSEdit* ed = form().editor();
+        ed->setFocus();
+        ed->AddInput(sjis("あ"));
+        ed->AddInput(sjis("い"));
+        QCOMPARE(form().panelText(4), QStringLiteral("U:2/R:0"));
+        QVERIFY(form().document().Modified);
+        newItem("二");
+        ed->AddInput(sjis("か"));
+        QCOMPARE(form().panelText(4), QStringLiteral("U:1/R:0"));
+        selectNode("無題");
+        QCOMPARE(platform::toUnicode(ed->GetText()), QStringLiteral("あい\r\n"));
+        QCOMPARE(form().panelText(4), QStringLiteral("U:2/R:0"));
+        form().UndoExecute();
+        QCOMPARE(platform::toUnicode(ed->GetText()), QStringLiteral("あ\r\n"));
+        QCOMPARE(form().panelText(4), QStringLiteral("U:1/R:1"));
+        selectNode("二");
+        form().UndoExecute();
+        QCOMPARE(ed->GetText(), std::string("\r\n"));
+        selectNode("無題");
+        form().RedoExecute();
+        QCOMPARE(platform::toUnicode(ed->GetText()), QStringLiteral("あい\r\n"));
+        QCOMPARE(platform::toUnicode(form().document().Data[0].Text), QStringLiteral("あい\r\n"));
+    }
+
     void deletingANodeKeepsItsChildrenInItsPlace() {
         newItem("A");
         m_titles = {"B"};
