@@ -8,6 +8,13 @@
 // input method. Every change repaints through update() of the rows it
 // touched.
 //
+// Editing goes through a TextEditor over the same model (typing, Enter,
+// Delete, Back Space, paste, undo and redo with the journal on disk); the
+// widget forwards keys, input-method results, the mouse, the clipboard and
+// dropped files to it, repaints what changed and fires the events. The
+// widget's own files: TSEditEditing.cpp (operations, selection positions,
+// journal), TSEditKeys.cpp, TSEditMouse.cpp, TSEditClipboard.cpp.
+//
 // Colours are 0x00BBGGRR values, as the settings and documents store them.
 
 #include "StrNum.h"
@@ -153,6 +160,10 @@ public:
     QString GetURFile() const;
     JournalState GetURState() const { return editor_.Journal().GetURState(); }
     void SetURState(const JournalState& state);
+    /// The same as SetURState, under the name the main window knows it by.
+    void SetURParam(const JournalState& state) { SetURState(state); }
+    int GetUFileReadPos() const { return GetURState().UFileReadPos; }
+    int GetRFileReadPos() const { return GetURState().RFileReadPos; }
     int GetUndoCount() const { return editor_.Journal().GetUndoCount(); }
     int GetRedoCount() const { return editor_.Journal().GetRedoCount(); }
     /// One user-level step back or forward; false when nothing was done.

@@ -106,14 +106,14 @@ int HitOffset(const TextModel& model, int line, int x, int mode) {
 
 TextEditor::TextEditor(TextModel& model) : model_(model) {}
 
-void TextEditor::record(int kind, std::string_view text, StrNum par, StrNum line) {
+void TextEditor::UndoMemory(int kind, std::string_view text, StrNum par, StrNum line) {
     const UndoDataStruct d{kind, line.Index, line.Offset, par.Index, par.Offset};
     if (!journal_.Append(d, text) && journalFailed_)
         journalFailed_();
 }
 
 void TextEditor::recordCaret(int kind, std::string_view text) {
-    record(kind, text, model_.GetParagraphStrNum(), model_.GetLineStrNum());
+    UndoMemory(kind, text, model_.GetParagraphStrNum(), model_.GetLineStrNum());
 }
 
 void TextEditor::placeCaret(StrNum par) {
@@ -436,7 +436,7 @@ int TextEditor::ClearSelection(bool showMessage) {
             return -1;
         }
     }
-    record(undokind::ClearSelection, rangeText(s, e), s, model_.PStr_LStr(s));
+    UndoMemory(undokind::ClearSelection, rangeText(s, e), s, model_.PStr_LStr(s));
     model_.SetSelectionFlag(false);
     removeRange(s, e);
     placeCaret(s);

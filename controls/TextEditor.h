@@ -148,7 +148,8 @@ private:
         bool inserted;    // the original operation inserted the text
     };
 
-    void record(int kind, std::string_view text, StrNum par, StrNum line);
+    /// Appends one journal record (tells the owner when it could not be written).
+    void UndoMemory(int kind, std::string_view text, StrNum par, StrNum line);
     void recordCaret(int kind, std::string_view text);
     StrNum insertText(StrNum at, std::string_view text);
     void removeRange(StrNum from, StrNum to);
