@@ -154,7 +154,9 @@ void TSEdit::updateScrollBar() {
 }
 
 void TSEdit::scrollContentsBy(int, int) {
+    const int top = firstLine_;
     firstLine_ = verticalScrollBar()->value();
+    caretFollowsPage(top);
     viewport()->update();
 }
 

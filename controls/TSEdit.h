@@ -329,6 +329,9 @@ private:
     void pageKey(bool down, bool shift);
     void moveCaretBy(const std::function<void()>& move, bool shift);
     StrNum hitLine(const QPoint& pos, int mode) const;
+    /// After the page scrolled from oldTop, the caret keeps its place on
+    /// the screen and so moves in the text (not while text is selected).
+    void caretFollowsPage(int oldTop);
 
     void FontChange();
     int areaWidth() const;

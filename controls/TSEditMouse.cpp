@@ -106,7 +106,19 @@ void TSEdit::wheelEvent(QWheelEvent* event) {
     const int top = std::clamp(firstLine_ - notches * wheelGap_, 0, last);
     if (top == firstLine_)
         return;
+    const int oldTop = firstLine_;
     firstLine_ = top;
     updateScrollBar();
+    caretFollowsPage(oldTop);
     viewport()->update();
+}
+
+void TSEdit::caretFollowsPage(int oldTop) {
+    if (editor_.HasSelectedText() || oldTop == firstLine_)
+        return;
+    const int line = model_.GetLineIndex() - oldTop + firstLine_;
+    editor_.OffSel();
+    editor_.CaretToLineX(std::clamp(line, 0, model_.LineCount() - 1), editor_.CaretX(), 1);
+    restartBlink();
+    Q_EMIT OnStrNumChange(this);
 }

@@ -244,9 +244,12 @@ void TSEditInputTest::wheelAddsUpSmallDeltas() {
                       Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(e.viewport(), &w);
     };
+    e.Editor().Model().SetCaret({25, 2});
     for (int i = 0; i < 3; ++i)
         wheel(40); // a touchpad's small steps
     QCOMPARE(e.GetFirstLine(), 20 - e.GetWheelGap());
+    // The caret keeps its place on the screen.
+    QCOMPARE(e.GetParagraphStrNum(), (StrNum{25 - e.GetWheelGap(), 2}));
     wheel(-120);
     QCOMPARE(e.GetFirstLine(), 20);
     e.SetWheelGap(0);
