@@ -3,6 +3,7 @@
 
 #include "TSEdit.h"
 
+#include "platform/Cp932.h"
 #include "platform/Messages.h"
 #include "platform/ProgramFolder.h"
 
@@ -150,8 +151,15 @@ void TSEdit::LinkTo() {
         Q_EMIT OnLink(this, editor_.GetSelText());
         return;
     }
+    // The clause of the character before the caret (at a line start, the
+    // one after it).
     const StrNum l = model_.GetLineStrNum();
-    Q_EMIT OnLink(this, SelectClause(l.Index, std::max(0, l.Offset - 1)));
+    const DisplayLine line = model_.Line(l.Index);
+    const int at =
+        l.Offset > 0
+            ? static_cast<int>(platform::prevChar(line.Text, static_cast<std::size_t>(l.Offset)))
+            : 0;
+    Q_EMIT OnLink(this, SelectClause(l.Index, at));
 }
 
 void TSEdit::SelectPStr(int paragraph, int start, int end) {

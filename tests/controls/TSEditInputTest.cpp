@@ -228,6 +228,15 @@ void TSEditInputTest::doubleClickSelectsAClause() {
     const QPoint at(e.GetMargin() + 4 * cell + 2, e.GetLineGap() / 2); // on "ー"
     QTest::mouseDClick(e.viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(u8(e.GetSelText()), std::string("カナー"));
+    // A link follows the selection, or the clause before the caret.
+    QSignalSpy link(&e, &TSEdit::OnLink);
+    e.LinkTo();
+    e.OffSel();
+    e.Editor().Model().SetCaret({0, 4});
+    e.LinkTo();
+    QCOMPARE(link.count(), 2);
+    QCOMPARE(u8(link.at(0).at(1).value<std::string>()), std::string("カナー"));
+    QCOMPARE(u8(link.at(1).at(1).value<std::string>()), std::string("漢字"));
 }
 
 void TSEditInputTest::wheelAddsUpSmallDeltas() {
