@@ -562,3 +562,84 @@ TEST_F(TextEditorTest, RandomEditsAndUndosMatchAPlainString) {
 }
 
 } // namespace
+
+// Around title paragraphs: whatever is typed, deleted, pasted, undone and
+// redone, the titles keep their text and their mark, and every undo gives
+// back exactly the paragraphs (marks included) of the step before.
+TEST_F(TextEditorTest, RandomEditsAroundTitlesNeverTouchATitle) {
+    std::mt19937 rng(4242);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    load({"#第一章", "", "本文です。", "#第二章", "x", "", "#第三章"});
+    auto titles = [&] {
+        std::vector<std::string> t;
+        for (int p = 0; p < m.ParagraphCount(); ++p)
+            if (m.GetFlagTitle(p))
+                t.push_back(m.Paragraph(p));
+        return t;
+    };
+    auto state = [&] {
+        std::string s;
+        for (const ParagraphEntry& e : m.GetParagraphList())
+            s += (e.Title ? "#" : "") + e.Text + "\n";
+        return s;
+    };
+    const std::vector<std::string> fixed = titles();
+    std::vector<std::string> history{state()};
+    std::size_t now = 0;
+    for (int step = 0; step < 3000; ++step) {
+        const int p = pick(m.ParagraphCount());
+        const int o = static_cast<int>(platform::floorBoundary(
+            m.Paragraph(p),
+            static_cast<std::size_t>(pick(static_cast<int>(m.Paragraph(p).size()) + 1))));
+        caret(p, o);
+        int r = -1;
+        switch (pick(9)) {
+        case 0:
+            r = ed.AddInput(pick(2) ? "a" : sj("字"));
+            break;
+        case 1:
+            r = ed.AddParagraph();
+            break;
+        case 2:
+            r = ed.DellKeyPress();
+            break;
+        case 3:
+            r = ed.BackKeyPress();
+            break;
+        case 4: {
+            const int q = pick(m.ParagraphCount());
+            ed.SetSelection({p, o}, {q, pick(2) ? 0 : static_cast<int>(m.Paragraph(q).size())});
+            r = ed.ClearSelection(false); // (replacing is two steps: this and typing)
+            ed.OffSel();
+            break;
+        }
+        case 5:
+            r = ed.Paste(pick(2) ? "p\r\nq" : "\r\n");
+            break;
+        case 6:
+        case 7:
+            if (ed.Undo()) {
+                ASSERT_GT(now, 0u);
+                --now;
+                ASSERT_EQ(state(), history[now]) << "undo at step " << step;
+            }
+            continue;
+        default:
+            if (ed.Redo()) {
+                ++now;
+                ASSERT_EQ(state(), history[now]) << "redo at step " << step;
+            }
+            continue;
+        }
+        ASSERT_EQ(titles(), fixed) << "step " << step;
+        if (r > 0) {
+            history.resize(now + 1);
+            history.push_back(state());
+            ++now;
+        } else {
+            ASSERT_EQ(state(), history[now]) << "a refusal changed the text at step " << step;
+        }
+        ASSERT_EQ(ed.Journal().GetUndoCount(), static_cast<int>(now)) << "step " << step;
+    }
+    EXPECT_GT(history.size(), 200u); // the walk did edit, not only meet refusals
+}
