@@ -3,6 +3,7 @@
 #include "print/TFormFolioset.h"
 
 #include "platform/FontNames.h"
+#include "platform/Translations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -22,6 +23,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("FoliosetZ"));
     QApplication::setFont(platform::uiFont());
+    platform::installJapaneseTranslations(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/qyreth.png")));
     print::TFormFolioset form(print::handOffArgument(args));
     form.show();

@@ -3,6 +3,7 @@
 #include "analyzer/TFormLexoscope.h"
 
 #include "platform/FontNames.h"
+#include "platform/Translations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -22,6 +23,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lexoscope"));
     QApplication::setFont(platform::uiFont());
+    platform::installJapaneseTranslations(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/qyreth.png")));
     // The rest of the command line is the input file's path.
     analyzer::TFormMain form(args.mid(1).join(QLatin1Char(' ')));

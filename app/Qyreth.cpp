@@ -5,6 +5,7 @@
 #include "platform/TerminationSignals.h"
 
 #include "platform/FontNames.h"
+#include "platform/Translations.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -40,8 +41,8 @@ int main(int argc, char* argv[]) {
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Qyreth"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Qyreth"));
     QApplication::setFont(platform::uiFont());
+    platform::installJapaneseTranslations(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/qyreth.png")));
 
     mainwin::StartOptions options;
