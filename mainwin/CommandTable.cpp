@@ -1,5 +1,6 @@
 #include "CommandTable.h"
 
+#include "core/Settings.h"
 #include "platform/ShortCut.h"
 
 #include <cstring>
@@ -84,30 +85,17 @@ const CommandSpec kCommands[] = {
     {"Lexoscope", "Find", "文章解析(&T)", "表示されている文章を解析します", 0},
 };
 
-const char* const kShortCutOrder[kShortCutCount] = {
-    "New",          "Open",          "Save",
-    "SaveAs",       "Import",        "Export",
-    "Print",        "End",           "Undo",
-    "Redo",         "Cut",           "Copy",
-    "Paste",        "SelAll",        "LblNew",
-    "Title",        "DataCopy",      "DataPaste",
-    "DataDelete",   "SortLeft",      "SortSeq",
-    "SortTre",      "TreAdd",        "TreAddFirst",
-    "TreInsert",    "TreAddChild",   "TreAddChildFirst",
-    "TreAddFolder", "MoveNext",      "MovePrev",
-    "IconSort",     "IconSortReset", "LinkData",
-    "Find",         "Replace",       "FindAll",
-    "ReplaceAll",   "DataFind",      "RubyFind",
-    "Lexoscope",    "vToolBar",      "vLbl",
-    "vTre",         "vIco",          "VELv1",
-    "VELv2",        "VELv3",         "VELv4",
-    "HorzText",     "VertText",      "CountG",
-    "CountP",       "RubyMode",      "RubyOn",
-    "RubyOff",      "PostItList",    "PostItOn",
-    "PostItOff",    "AutoScrollUp",  "AutoScrollDown",
-    "Property",     "ConfigOpen",    "ConfigSave",
-    "Help",
-};
+// The stored short-cut table follows the settings keys, which name the
+// data/picture link command "LinkTo"; its action is "LinkData".
+std::array<const char*, kShortCutCount> makeShortCutOrder() {
+    std::array<const char*, kShortCutCount> order{};
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = std::strcmp(core::kShortCutKeys[i], "LinkTo") == 0 ? "LinkData"
+                                                                      : core::kShortCutKeys[i];
+    return order;
+}
+
+const std::array<const char*, kShortCutCount> kShortCutOrder = makeShortCutOrder();
 
 } // namespace
 

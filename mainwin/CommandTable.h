@@ -3,6 +3,8 @@
 // short-cut of every action, and the order of the 64-entry short-cut table
 // that the settings store.
 
+#include "core/Settings.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -25,7 +27,7 @@ std::span<const CommandSpec> commandTable();
 const CommandSpec* findCommand(const char* name);
 
 /// The 64 command names in the order of the stored short-cut table.
-inline constexpr int kShortCutCount = 64;
+inline constexpr int kShortCutCount = core::kShortCutCount;
 std::span<const char* const> shortCutOrder();
 
 } // namespace mainwin
