@@ -58,4 +58,63 @@ void addRecentFile(std::vector<QString>& list, const QString& path) {
         list.resize(kRecentFileMax);
 }
 
+DocSettings documentSettings(const QyrethSettings& s) {
+    DocSettings d;
+    d.Width = s.Width;
+    d.Height = s.Height;
+    d.ToolBar = s.ToolBar;
+    d.LblFontName = s.LblFontName;
+    d.LblFontSize = s.LblFontSize;
+    d.LblFontColor = s.LblFontColor;
+    d.LblBkColor = s.LblBkColor;
+    d.LblLabelFill = s.LblLabelFill;
+    d.CountToHeight = s.CountToHeight;
+    d.TreFontName = s.TreFontName;
+    d.TreFontSize = s.TreFontSize;
+    d.TreFontColor = s.TreFontColor;
+    d.TreBkColor = s.TreBkColor;
+    d.NodeLength = s.NodeLength;
+    d.NodeExpand = s.NodeExpand;
+    d.CountSum = s.CountSum;
+    d.IcoFontName = s.IcoFontName;
+    d.IcoFontSize = s.IcoFontSize;
+    d.IcoFontColor = s.IcoFontColor;
+    d.IcoBkColor = s.IcoBkColor;
+    d.DefaultFontName = s.DefaultFontName;
+    d.DefaultFontSize = s.DefaultFontSize;
+    d.DefaultFontColor = s.DefaultFontColor;
+    d.DefaultBkColor = s.DefaultBkColor;
+    d.CompFontName = s.CompFontName;
+    d.CompFontSize = s.CompFontSize;
+    d.CompFontColor = s.CompFontColor;
+    d.CompBkColor = s.CompBkColor;
+    d.CompClauseFontName = s.CompClauseFontName;
+    d.CompClauseFontSize = s.CompClauseFontSize;
+    d.CompClauseFontColor = s.CompClauseFontColor;
+    d.CompClauseBkColor = s.CompClauseBkColor;
+    d.EOFColor = s.EOFColor;
+    d.TitleColor = s.TitleColor;
+    d.SelColor = s.SelColor;
+    d.SelBkColor = s.SelBkColor;
+    d.ProgressBar = s.ProgressBar;
+    d.ProgressColor = s.ProgressColor;
+    d.ProgressBkColor = s.ProgressBkColor;
+    d.LineGap = s.LineGap;
+    d.CharacterExtra = s.CharacterExtra;
+    d.Margin = s.Margin;
+    d.EndMargin = s.EndMargin;
+    d.DefinablePageStrs = s.DefinablePageStrs;
+    d.DefinablePageLines = s.DefinablePageLines;
+    d.CountByCrLfMode = s.CountByCrLfMode;
+    d.FlagCountDefault = s.FlagCountDefault;
+    d.AutoScrollInterval = s.AutoScrollInterval;
+    d.RubyFontHeight = s.RubyFontHeight;
+    d.RubyMargin = s.RubyMargin;
+    d.RubyDiv = s.RubyDiv;
+    d.RubyColor = s.RubyColor;
+    d.ForbiddenLineTop = s.ForbiddenLineTop;
+    d.ForbiddenLineBottom = s.ForbiddenLineBottom;
+    return d;
+}
+
 } // namespace core

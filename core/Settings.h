@@ -10,6 +10,7 @@
 
 #include "DocSettings.h"
 
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -166,5 +167,8 @@ void normalizeSettings(QyrethSettings& s);
 /// Puts path at the head of the recent list (moving it up when it is there
 /// already) and keeps at most kRecentFileMax entries.
 void addRecentFile(std::vector<QString>& list, const QString& path);
+
+/// The display values of the settings that a saved document carries too.
+DocSettings documentSettings(const QyrethSettings& s);
 
 } // namespace core

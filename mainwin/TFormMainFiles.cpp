@@ -83,7 +83,6 @@ core::DocSettings TFormMain::currentSettings() const {
     s.Width = width();
     s.Height = height();
     s.LeftPanelWidth = m_splitter->sizes().value(0, s.LeftPanelWidth);
-    s.NodeExpand = m_settings.NodeExpand;
     s.ForbiddenLineTop = m_textMain->GetForbiddenLineTop();
     s.ForbiddenLineBottom = m_textMain->GetForbiddenLineBottom();
     s.LineGap = m_textMain->GetLineGap();
