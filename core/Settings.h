@@ -10,7 +10,6 @@
 
 #include "DocSettings.h"
 
-
 #include <QString>
 #include <array>
 #include <cstdint>
