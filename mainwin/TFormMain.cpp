@@ -270,10 +270,9 @@ void TFormMain::createStatusBar() {
         label->setAlignment(kPanelAlign[i]);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
-        if (kPanelWidths[i] > 0)
-            label->setFixedWidth(kPanelWidths[i]);
-        else
-            label->setMinimumWidth(40);
+        // At least the designed width; wider when the text needs it (a
+        // document of hundreds of items, a larger font).
+        label->setMinimumWidth(kPanelWidths[i] > 0 ? kPanelWidths[i] : 40);
         bar->addWidget(label, kPanelWidths[i] > 0 ? 0 : 1);
         m_panels[static_cast<std::size_t>(i)] = label;
     }
