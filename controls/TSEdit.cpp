@@ -1,4 +1,5 @@
 #include "TSEdit.h"
+#include "VerticalGlyphs.h"
 
 #include "platform/Colors.h"
 #include "platform/FontNames.h"
@@ -64,14 +65,26 @@ void TSEdit::FontChange() {
     font_ = font();
     font_.setKerning(false); // positions come from per-character advances
     const QFontMetricsF fm(font_);
-    model_.SetMeasure(
-        [fm](char32_t c) { return qRound(fm.horizontalAdvance(QString::fromUcs4(&c, 1))); });
+    vglyphs_ = std::make_shared<const VerticalGlyphs>(font_);
+    applyMeasure();
     rawFont_ = QRawFont::fromFont(font_);
     ascent_ = qCeil(fm.ascent());
     charHeight_ = QFontInfo(font_).pixelSize();
     if (charHeight_ <= 0)
         charHeight_ = qCeil(fm.height());
     relayout(true);
+}
+
+void TSEdit::applyMeasure() {
+    if (vertical_) {
+        // The measure keeps the glyphs alive even after a font change.
+        std::shared_ptr<const VerticalGlyphs> vg = vglyphs_;
+        model_.SetMeasure([vg](char32_t c) { return vg->advance(c); });
+        return;
+    }
+    const QFontMetricsF fm(font_);
+    model_.SetMeasure(
+        [fm](char32_t c) { return qRound(fm.horizontalAdvance(QString::fromUcs4(&c, 1))); });
 }
 
 void TSEdit::changeEvent(QEvent* event) {
@@ -283,11 +296,18 @@ int TSEdit::DeleteParagraph() {
 QPoint TSEdit::GetCaretPoint(StrNum line) const {
     const DisplayLine l = model_.Line(std::clamp(line.Index, 0, model_.LineCount() - 1));
     const int offset = std::clamp(line.Offset, 0, l.Length());
+    if (vertical_) {
+        // A horizontal bar at the right of the column, below the text before it.
+        return {columnRight(line.Index) - charHeight_,
+                margin_ + model_.TextWidth(l.Text.substr(0, static_cast<std::size_t>(offset)))};
+    }
     return {margin_ + model_.TextWidth(l.Text.substr(0, static_cast<std::size_t>(offset))),
             (line.Index - firstLine_) * lineGap_};
 }
 
 QRect TSEdit::CaretRect() const {
+    if (vertical_)
+        return {GetCaretPoint(model_.GetLineStrNum()), QSize(charHeight_, caretWeight_)};
     return {GetCaretPoint(model_.GetLineStrNum()), QSize(caretWeight_, charHeight_)};
 }
 
@@ -354,6 +374,14 @@ void TSEdit::updateRows(int firstLine, int lastLine) {
     const int bottom = lastLine - firstLine_;
     if (bottom < 0)
         return;
+    if (vertical_) {
+        // Columns top..bottom, and one character height to their left where
+        // wide glyphs may reach.
+        const int right = columnRight(firstLine_ + top);
+        const int w = (bottom - top + 1) * lineGap_ + charHeight_;
+        viewport()->update(QRect(right - w, 0, w, viewport()->height()));
+        return;
+    }
     viewport()->update(
         QRect(0, top * lineGap_, viewport()->width(), (bottom - top + 1) * lineGap_ + charHeight_));
 }
@@ -417,6 +445,7 @@ void TSEdit::SetVerticalEdit(bool on) {
     if (on == vertical_)
         return;
     vertical_ = on;
+    applyMeasure();
     setCursor(on ? Qt::ArrowCursor : Qt::IBeamCursor);
     viewport()->setCursor(on ? Qt::ArrowCursor : Qt::IBeamCursor);
     relayout(true);
@@ -674,6 +703,24 @@ int TSEdit::drawRun(QPainter& p, std::string_view bytes, int x, int y, int mode)
     return x + w;
 }
 
+void TSEdit::lineSelection(int i, const DisplayLine& l, int& a, int& b, bool& markSelected) const {
+    a = b = 0;
+    markSelected = false;
+    if (!HasSelection())
+        return;
+    StrNum start, end;
+    SelectionLines(start, end);
+    if (i >= start.Index && i <= end.Index) {
+        a = i == start.Index ? std::min(start.Offset, l.Length()) : 0;
+        b = i == end.Index ? std::min(end.Offset, l.Length()) : l.Length();
+    }
+    // The paragraph break is selected when the selection goes on past it.
+    StrNum ps = model_.GetAnchorParagraphStrNum(), pe = model_.GetParagraphStrNum();
+    if (pe < ps)
+        std::swap(ps, pe);
+    markSelected = l.ParagraphEnd && ps.Index <= l.Paragraph && l.Paragraph < pe.Index;
+}
+
 void TSEdit::paintLine(QPainter& p, int i, int y, bool eofHere) const {
     const DisplayLine l = model_.Line(i);
     const int right = viewport()->width();
@@ -698,19 +745,7 @@ void TSEdit::paintLine(QPainter& p, int i, int y, bool eofHere) const {
 
     int a = 0, b = 0; // selected bytes [a, b) of this line
     bool markSelected = false;
-    if (HasSelection()) {
-        StrNum start, end;
-        SelectionLines(start, end);
-        if (i >= start.Index && i <= end.Index) {
-            a = i == start.Index ? std::min(start.Offset, l.Length()) : 0;
-            b = i == end.Index ? std::min(end.Offset, l.Length()) : l.Length();
-        }
-        // The paragraph break is selected when the selection goes on past it.
-        StrNum ps = model_.GetAnchorParagraphStrNum(), pe = model_.GetParagraphStrNum();
-        if (pe < ps)
-            std::swap(ps, pe);
-        markSelected = l.ParagraphEnd && ps.Index <= l.Paragraph && l.Paragraph < pe.Index;
-    }
+    lineSelection(i, l, a, b, markSelected);
     const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(std::max(a, b));
     x = drawRun(p, l.Text.substr(0, ua), x, y, Normal);
     x = drawRun(p, l.Text.substr(ua, ub - ua), x, y, Selected);
@@ -727,6 +762,103 @@ void TSEdit::paintLine(QPainter& p, int i, int y, bool eofHere) const {
         x = drawRun(p, kParagraphEndMark, x, y, markSelected ? EolSelected : Eol);
     if (x < right)
         p.fillRect(QRect(x, y, right - x, lineGap_), normal);
+}
+
+// Draws the characters of a column from y down, right-aligned at the
+// column's right edge, each in a cell as high as the model measured it.
+void TSEdit::drawColumnGlyphs(QPainter& p, std::string_view bytes, int right, int y,
+                              const QColor& color) const {
+    if (bytes.empty())
+        return;
+    std::u32string chars;
+    chars.reserve(bytes.size());
+    const CharWidths& widths = model_.Widths();
+    int len = 0;
+    for (std::size_t at = 0; at < bytes.size(); at += static_cast<std::size_t>(len)) {
+        widths.charWidth(bytes, at, len);
+        chars.push_back(CharWidths::displayChar(platform::decodeChar(bytes, at)));
+    }
+    p.setPen(color);
+    vglyphs_->drawColumn(p, QPointF(right - vglyphs_->columnWidth(), y), chars,
+                         model_.GetCharacterExtra());
+}
+
+// One run of a column in one colour mode, on an opaque background as wide as
+// the column pitch. Returns the y below it.
+int TSEdit::drawRunV(QPainter& p, std::string_view bytes, int right, int y, int mode) const {
+    const int h = model_.TextWidth(bytes);
+    if (h > 0)
+        p.fillRect(QRect(right - lineGap_, y, lineGap_, h), background(mode));
+    drawColumnGlyphs(p, bytes, right, y, foreground(mode));
+    return y + h;
+}
+
+// Display line i as the column whose right edge is at x = right: the text
+// from the top margin down, then "↓" or "[EOF]" below it, and the
+// background down to the bottom of the client area.
+void TSEdit::paintColumn(QPainter& p, int i, int right, bool eofHere) const {
+    const DisplayLine l = model_.Line(i);
+    const int bottom = viewport()->height();
+    const int left = right - lineGap_;
+    const QColor normal = background(Normal);
+    int y = margin_;
+    if (l.Title) {
+        // The title band runs down to the bottom, as wide as the characters.
+        const int band = std::min(vglyphs_->columnWidth(), lineGap_);
+        p.fillRect(QRect(right - band, y, band, bottom - y), background(TitleMode));
+        p.fillRect(QRect(left, y, lineGap_ - band, bottom - y), normal);
+        drawColumnGlyphs(p, l.Text, right, y, foreground(TitleMode));
+        y += model_.TextWidth(l.Text);
+        if (eofHere) {
+            y += caretWeight_;
+            p.fillRect(QRect(left, y, lineGap_, bottom - y), background(Eol));
+            drawColumnGlyphs(p, kEofMark, right, y, foreground(Eol));
+        }
+        return;
+    }
+
+    int a = 0, b = 0; // selected bytes [a, b) of this line
+    bool markSelected = false;
+    lineSelection(i, l, a, b, markSelected);
+    const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(std::max(a, b));
+    y = drawRunV(p, l.Text.substr(0, ua), right, y, Normal);
+    y = drawRunV(p, l.Text.substr(ua, ub - ua), right, y, Selected);
+    y = drawRunV(p, l.Text.substr(ub), right, y, Normal);
+    if (eofHere) {
+        // "[EOF]" stands one caret weight below the text, over the last mark.
+        p.fillRect(QRect(left, y, lineGap_, caretWeight_), normal);
+        y += caretWeight_;
+        p.fillRect(QRect(left, y, lineGap_, bottom - y), background(Eol));
+        drawColumnGlyphs(p, kEofMark, right, y, foreground(Eol));
+        return;
+    }
+    if (l.ParagraphEnd)
+        y = drawRunV(p, kParagraphEndMark, right, y, markSelected ? EolSelected : Eol);
+    if (y < bottom)
+        p.fillRect(QRect(left, y, lineGap_, bottom - y), normal);
+}
+
+// Vertical writing: the first visible line is the rightmost column, the
+// following ones step left by the line gap; the top margin stays empty.
+void TSEdit::paintVertical(QPainter& p, const QRect& r) const {
+    const QColor normal = background(Normal);
+    const int width = columnRight(firstLine_);
+    const int height = viewport()->height();
+    p.fillRect(QRect(r.left(), 0, r.width(), margin_), normal);
+
+    const int lines = model_.LineCount();
+    const bool eofVisible = firstLine_ + linesPerPage() + 2 >= lines;
+    // Column c covers x in [width - (c + 1) * gap, width - c * gap).
+    const int firstColumn = std::max(0, (width - 1 - r.right()) / lineGap_);
+    const int lastColumn = (width - 1 - std::max(r.left(), 0)) / lineGap_;
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+        const int line = firstLine_ + column;
+        const int right = width - column * lineGap_;
+        if (line < lines)
+            paintColumn(p, line, right, eofVisible && line == lines - 1);
+        else
+            p.fillRect(QRect(right - lineGap_, margin_, lineGap_, height - margin_), normal);
+    }
 }
 
 QRect TSEdit::progressRect() const {
@@ -770,6 +902,14 @@ void TSEdit::paintEvent(QPaintEvent* event) {
         return;
     }
     const QRect r = event->rect();
+    if (vertical_) {
+        paintVertical(p, r);
+        if (caretOn_ && hasFocus() && !readOnly_) {
+            p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            p.fillRect(CaretRect(), Qt::white);
+        }
+        return;
+    }
     const QColor normal = background(Normal);
     const int right = viewport()->width();
     p.fillRect(QRect(0, r.top(), margin_, r.height()), normal); // the margin column

@@ -30,9 +30,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class VerticalGlyphs;
 
 class TSEdit : public QAbstractScrollArea, private TextModelObserver {
     Q_OBJECT
@@ -334,6 +337,9 @@ private:
     void caretFollowsPage(int oldTop);
 
     void FontChange();
+    /// Gives the model the advances of the current direction: horizontal
+    /// advances of the font, or the column steps of the vertical glyphs.
+    void applyMeasure();
     int areaWidth() const;
     int areaHeight() const;
     void relayout(bool force);
@@ -365,6 +371,17 @@ private:
     void drawGlyphs(QPainter& p, std::string_view bytes, int x, int baseline,
                     const QColor& color) const;
     void paintLine(QPainter& p, int line, int y, bool eofHere) const;
+    /// The selected bytes [a, b) of display line i and whether its
+    /// paragraph break is selected.
+    void lineSelection(int i, const DisplayLine& l, int& a, int& b, bool& markSelected) const;
+    // vertical writing: display lines are columns from right to left
+    // (the control's width: a hidden control's viewport keeps a stale size)
+    int columnRight(int line) const { return width() - (line - firstLine_) * lineGap_; }
+    void drawColumnGlyphs(QPainter& p, std::string_view bytes, int right, int y,
+                          const QColor& color) const;
+    int drawRunV(QPainter& p, std::string_view bytes, int right, int y, int mode) const;
+    void paintColumn(QPainter& p, int line, int right, bool eofHere) const;
+    void paintVertical(QPainter& p, const QRect& r) const;
     void paintProgress(QPainter& p) const;
     QRect progressRect() const;
     void progressStep(int done, int total);
@@ -374,6 +391,8 @@ private:
     QRawFont rawFont_;
     int ascent_ = 0;
     int charHeight_ = 16;
+    // Glyphs of the font for columns; shared with the model's measure.
+    std::shared_ptr<const VerticalGlyphs> vglyphs_;
 
     int firstLine_ = 0;
     bool laidOut_ = false;

@@ -106,14 +106,15 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(bottom))
         edit.SetForbiddenLineBottom(platform::toCp932(parser.value(bottom)));
 
-    // Size the control so that its line length is what was asked for.
+    // Size the control so that its line length is what was asked for,
+    // measured in the direction of writing.
+    edit.SetVerticalEdit(parser.isSet(vertical));
     const int cell = edit.GetTextHW("\x82\xA0", 2).width(); // "あ"
     const int length = parser.isSet(width) ? lineWidth : charCount * cell;
     const int frame = edit.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &edit) +
                       edit.GetMargin() + edit.GetEndMargin();
     const int across = 30 * edit.GetLineGap();
     if (parser.isSet(vertical)) {
-        edit.SetVerticalEdit(true);
         edit.resize(across, length + frame);
     } else {
         edit.resize(length + frame, across);

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void scrollBarFollowsTheText();
     void paintsTitleEofAndSelection();
     void caretIsDrawnAndReported();
+    void paintsColumnsInVerticalWriting();
     void progressBarGeometry();
 };
 
@@ -264,6 +265,75 @@ void TSEditTest::caretIsDrawnAndReported() {
     e.clearFocus();
     img = e.grab().toImage();
     QCOMPARE(img.pixelColor(caret.left(), caret.center().y()), kWhite);
+}
+
+void TSEditTest::paintsColumnsInVerticalWriting() {
+    TSEdit e;
+    e.resize(300, 200);
+    e.SetVerticalEdit(true);
+    e.SetParagraphList({{sj("題名"), true}, {sj("本文です"), false}, {sj("二行目"), false}}, true);
+    const int cell = e.GetTextHW(sj("あ"), 2).width(); // the column step of "あ"
+    const int m = e.GetMargin();
+    const int gap = e.GetLineGap();
+    const int w = e.width();
+    const int h = e.height();
+    QCOMPARE(cell, e.font().pixelSize()); // full-width characters step one em down
+
+    // Lines are as long as the control is high: 30 characters wrap at the
+    // number of cells that fit between the margins.
+    TSEdit wrap;
+    wrap.resize(300, 200);
+    wrap.SetVerticalEdit(true);
+    wrap.SetText(sj("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十"));
+    QCOMPARE(wrap.Model().GetLineLength(), wrap.GetArea(true));
+    QCOMPARE(wrap.Model().Line(0).Length(), 2 * (wrap.GetArea(true) / cell));
+
+    QImage img = e.grab().toImage();
+    if (qEnvironmentVariableIsSet("TSEDIT_TEST_PNG"))
+        img.save(qEnvironmentVariable("TSEDIT_TEST_PNG") + "-vertical.png");
+    // Nothing is drawn in the top margin.
+    QVERIFY(!anyPixel(img, QRect(0, 0, w, m), QColor(0, 0, 0), 200));
+    QVERIFY(!anyPixel(img, QRect(0, 0, w, m), kOlive, 60));
+
+    // Column 0, the title, is the rightmost: its band runs down to the
+    // bottom at the right edge; the rest of the column pitch is background.
+    QCOMPARE(img.pixelColor(w - 2, h - 2), kOlive);
+    QCOMPARE(img.pixelColor(w - gap + 1, h - 2), kWhite);
+    QVERIFY(anyPixel(img, QRect(w - gap, m, gap, 2 * cell), kWhite)); // characters in white
+
+    // Column 1 ends its paragraph: "↓" below the four characters.
+    const int markY = m + 4 * cell;
+    QVERIFY(anyPixel(img, QRect(w - 2 * gap, markY, gap, cell), kAqua, 60));
+    QVERIFY(!anyPixel(img, QRect(w - 2 * gap, m, gap, 4 * cell), kAqua, 60));
+    QVERIFY(anyPixel(img, QRect(w - 2 * gap, m, gap, 4 * cell), QColor(0, 0, 0), 60));
+
+    // Column 2 is the last line: "[EOF]" below its text; left of it nothing.
+    const int eofY = m + 3 * cell + e.GetCaretWeight();
+    QVERIFY(anyPixel(img, QRect(w - 3 * gap, eofY, gap, 3 * cell), kAqua, 60));
+    QVERIFY(!anyPixel(img, QRect(w - 3 * gap, m, gap, 3 * cell), kAqua, 60));
+    QVERIFY(!anyPixel(img, QRect(0, 0, w - 3 * gap, h), QColor(0, 0, 0), 200));
+
+    // A selection from after "本" to after "二" runs across the columns.
+    e.SetSelection({1, 2}, {2, 2});
+    img = e.grab().toImage();
+    const int x1 = w - 2 * gap + 1, x2 = w - 3 * gap + 1;      // left edges of columns 1 and 2
+    QCOMPARE(img.pixelColor(x1, m + cell / 2), kWhite);        // "本" not selected
+    QCOMPARE(img.pixelColor(x1, m + cell + cell / 2), kNavy);  // "文" selected
+    QCOMPARE(img.pixelColor(x1, markY + cell / 2), kNavy);     // under "↓"
+    QCOMPARE(img.pixelColor(x2, m + cell / 2), kNavy);         // "二" selected
+    QCOMPARE(img.pixelColor(x2, m + cell + cell / 2), kWhite); // "行" not
+    e.OffSel();
+
+    // The caret is a bar across the column, below the text before it.
+    e.Model().SetCaretLine({1, 4});
+    const int ch = e.GetTextHW("", 0).height();
+    QCOMPARE(e.CaretRect(), QRect(w - gap - ch, m + 2 * cell, ch, e.GetCaretWeight()));
+
+    // Back to horizontal writing, the title is a row at the top again.
+    e.SetVerticalEdit(false);
+    img = e.grab().toImage();
+    QCOMPARE(img.pixelColor(w - 2, 2), kOlive);
+    QCOMPARE(img.pixelColor(w - 2, h - 2), kWhite);
 }
 
 void TSEditTest::progressBarGeometry() {
