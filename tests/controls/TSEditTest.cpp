@@ -328,6 +328,14 @@ void TSEditTest::paintsColumnsInVerticalWriting() {
     e.Model().SetCaretLine({1, 4});
     const int ch = e.GetTextHW("", 0).height();
     QCOMPARE(e.CaretRect(), QRect(w - gap - ch, m + 2 * cell, ch, e.GetCaretWeight()));
+    e.show();
+    e.activateWindow();
+    e.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&e));
+    img = e.grab().toImage();
+    const QRect caret = e.CaretRect();
+    QCOMPARE(img.pixelColor(caret.left() + 1, caret.top()), QColor(0, 0, 0)); // white inverted
+    e.clearFocus();
 
     // Back to horizontal writing, the title is a row at the top again.
     e.SetVerticalEdit(false);
