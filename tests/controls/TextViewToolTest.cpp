@@ -51,6 +51,7 @@ private Q_SLOTS:
     void printsKinsokuLinesOfTheFile();
     void emptySetsNeverHang();
     void writesAPictureQuietly();
+    void writesAVerticalPicture();
     void missingFileFails();
 
 private:
@@ -98,6 +99,32 @@ void TextViewToolTest::writesAPictureQuietly() {
     const QImage img(png);
     QVERIFY(!img.isNull());
     QVERIFY(img.width() > 20 * 16);
+}
+
+void TextViewToolTest::writesAVerticalPicture() {
+    QTemporaryDir dir;
+    const QString png = dir.filePath("out.png");
+    const Run r = run({"--quiet", "--vertical", "--chars", "20", "--png", png, corpusFile});
+    QCOMPARE(r.exitCode, 0);
+    const QImage img(png);
+    QVERIFY(!img.isNull());
+    QVERIFY(img.height() > 20 * 16);
+    auto dark = [&](const QRect& rect) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.red() + c.green() + c.blue() < 200)
+                    return true;
+            }
+        return false;
+    };
+    // The first line, the title "羅生門", is the rightmost column, from the
+    // top margin down three cells; below it that column stays empty.
+    const int right = img.width(), margin = 10, gap = 20;
+    QVERIFY(!dark(QRect(0, 0, right, margin)));
+    QVERIFY(dark(QRect(right - gap, margin, gap, 16)));
+    QVERIFY(dark(QRect(right - gap, margin + 2 * 16, gap, 16)));
+    QVERIFY(!dark(QRect(right - gap, margin + 4 * 16, gap, img.height() - margin - 4 * 16)));
 }
 
 void TextViewToolTest::missingFileFails() {
