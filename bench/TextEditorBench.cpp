@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -88,15 +87,3 @@ void BM_UndoLargeDeletion(benchmark::State& state) {
 BENCHMARK(BM_UndoLargeDeletion)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    platform::installFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
