@@ -7,6 +7,7 @@
 #include "controls/TextEditor.h"
 #include "platform/FontNames.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFontMetricsF>
 #include <benchmark/benchmark.h>
