@@ -34,6 +34,24 @@ std::int32_t getInt(const char* p) {
 
 } // namespace
 
+std::string notationExcerpt(std::string_view rest) {
+    // A few lines are enough to find the place; the rest may be megabytes.
+    constexpr int kLines = 3;
+    constexpr std::size_t kBytes = 240;
+    std::size_t end = 0;
+    int lines = 0;
+    while (end < rest.size() && end < kBytes) {
+        if (rest[end] == '\n' && ++lines == kLines)
+            break;
+        end += platform::charLength(rest, end);
+    }
+    end = std::min(end, rest.size());
+    std::string out(rest.substr(0, end));
+    if (end < rest.size())
+        out += "\x81\x63"; // …
+    return out;
+}
+
 bool TRubyStruct::setText(std::string_view t) {
     if (t.size() > static_cast<std::size_t>(kRubyTextMax))
         return false;
@@ -83,10 +101,17 @@ RubyMarkers rubyMarkers(std::string_view rubyDiv) {
     return {stem + "1>", stem + "2>", stem + "3>"};
 }
 
+int RubyList::firstOf(int paragraph) const {
+    auto it = std::lower_bound(records_.begin(), records_.end(), paragraph,
+                               [](const TRubyStruct& r, int p) { return r.ParIndex < p; });
+    return static_cast<int>(it - records_.begin());
+}
+
 bool RubyList::overlaps(int paragraph, int start, int end) const {
-    for (const TRubyStruct& r : records_) {
+    for (int i = firstOf(paragraph); i < GetRubyCount(); ++i) {
+        const TRubyStruct& r = records_[static_cast<std::size_t>(i)];
         if (r.ParIndex != paragraph)
-            continue;
+            break;
         if ((start < r.BaseStart && r.BaseStart <= end) || r.BaseStart == start ||
             (r.BaseStart < start && start < r.BaseEnd))
             return true;
@@ -107,10 +132,7 @@ void RubyList::remove(int index) {
 }
 
 int RubyList::RubyHitIndex(int paragraph, int* past) const {
-    TRubyStruct key;
-    key.ParIndex = paragraph;
-    key.BaseStart = -1;
-    auto first = std::lower_bound(records_.begin(), records_.end(), key, sortedBefore);
+    auto first = records_.begin() + firstOf(paragraph);
     auto last = first;
     while (last != records_.end() && last->ParIndex == paragraph)
         ++last;
@@ -185,7 +207,7 @@ NotationResult RubyTextToRubyArr(std::string_view text, std::string_view rubyDiv
     auto stop = [&](std::size_t at) {
         r.malformed = true;
         r.message = QStringLiteral("ルビ区切り文字が正確ではありません.\r\n情報\r\n") +
-                    platform::toUnicode(text.substr(at));
+                    platform::toUnicode(notationExcerpt(text.substr(at)));
     };
     while (pos < text.size()) {
         const std::size_t open = text.find(m.open, pos);
@@ -289,7 +311,17 @@ RubyFileResult RubyLoadFromFile(const QString& path, const std::vector<std::stri
     }
     RubyList sorted;
     sorted.assign(std::move(r.records));
-    r.records = sorted.Records();
+    // Annotations of one paragraph never overlap; a file that says
+    // otherwise keeps the first of each overlapping pair.
+    r.records.clear();
+    for (const TRubyStruct& rec : sorted.Records()) {
+        if (!r.records.empty() && r.records.back().ParIndex == rec.ParIndex &&
+            rec.BaseStart < r.records.back().BaseEnd) {
+            ++r.dropped;
+            continue;
+        }
+        r.records.push_back(rec);
+    }
     r.ok = true;
     return r;
 }

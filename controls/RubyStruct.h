@@ -66,6 +66,14 @@ public:
     /// smaller starts); returns its index.
     int RubyOnArr(const TRubyStruct& record);
     void remove(int index);
+    /// Inserts at a given index (undo and redo put a record back where it was).
+    void insert(int index, const TRubyStruct& record) {
+        records_.insert(records_.begin() + index, record);
+    }
+    /// The record at index, for the layer that moves annotations with the text.
+    TRubyStruct& record(int index) { return records_[static_cast<std::size_t>(index)]; }
+    /// Index of the first annotation of paragraph p or a later one.
+    int firstOf(int paragraph) const;
 
     /// Number of annotations of paragraph p; *past is the index just after them.
     int RubyHitIndex(int paragraph, int* past) const;
@@ -101,6 +109,10 @@ struct NotationResult {
 /// fit in a record, stops the reading; the rest stays plain text.
 NotationResult RubyTextToRubyArr(std::string_view text, std::string_view rubyDiv,
                                  int firstParagraph = 0, int firstOffset = 0);
+
+/// The start of a rest of notation text, for a message: at most a few
+/// lines and a few hundred bytes, cut at a character boundary.
+std::string notationExcerpt(std::string_view rest);
 
 /// Number of close markers in a text.
 int GetRubyStructNum(std::string_view text, std::string_view rubyDiv);

@@ -107,9 +107,15 @@ int HitOffset(const TextModel& model, int line, int x, int mode) {
 TextEditor::TextEditor(TextModel& model) : model_(model) {}
 
 void TextEditor::UndoMemory(int kind, std::string_view text, StrNum par, StrNum line) {
-    const UndoDataStruct d{kind, line.Index, line.Offset, par.Index, par.Offset};
-    if (!journal_.Append(d, text) && journalFailed_)
+    AppendRecord({kind, line.Index, line.Offset, par.Index, par.Offset}, text);
+}
+
+bool TextEditor::AppendRecord(const UndoDataStruct& data, std::string_view text) {
+    if (journal_.Append(data, text))
+        return true;
+    if (journalFailed_)
         journalFailed_();
+    return false;
 }
 
 void TextEditor::recordCaret(int kind, std::string_view text) {
@@ -587,7 +593,9 @@ bool TextEditor::applyRecord(const UndoRecord& rec, bool undo) {
     else if (!undo && kind == undokind::BackChar)
         caret.Offset = p - N;
     placeCaret(caret);
-    notify();
+    // The step's own annotation records put the annotations back, so the
+    // change is not reported to the listener as an edit.
+    changes_.clear();
     return true;
 }
 

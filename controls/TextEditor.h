@@ -37,6 +37,8 @@ public:
     /// The text between from and to (paragraph positions before the change)
     /// was removed.
     virtual void TextRemoved(StrNum /*from*/, StrNum /*to*/) {}
+    // Undo and redo report no text changes: the annotation records of the
+    // same step (which follow its text record) put the annotations back.
     /// Undo or redo met a journal record of an annotation (kinds 10-14).
     /// Returns false when it could not be applied. Without annotations such
     /// records change nothing in the text and are stepped over.
@@ -77,6 +79,9 @@ public:
     void SetProgress(TextModel::Progress progress) { progress_ = std::move(progress); }
     /// Called each time a journal record could not be written.
     void SetJournalFailed(std::function<void()> failed) { journalFailed_ = std::move(failed); }
+    /// Appends a record to the journal (annotation records of a listener);
+    /// tells the owner when it could not be written.
+    bool AppendRecord(const UndoDataStruct& data, std::string_view text);
 
     // --- selection ---------------------------------------------------------------
     bool HasSelection() const { return model_.HasSelection(); }
