@@ -173,8 +173,8 @@ void RubyList::assign(std::vector<TRubyStruct> records) {
     records_ = std::move(records);
 }
 
-std::string RubyArrToRubyText(std::vector<std::string> paragraphs,
-                              const std::vector<TRubyStruct>& records, std::string_view rubyDiv) {
+void RubyArrToRubyList(std::vector<std::string>& paragraphs,
+                       const std::vector<TRubyStruct>& records, std::string_view rubyDiv) {
     const RubyMarkers m = rubyMarkers(rubyDiv);
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
         const TRubyStruct& r = *it;
@@ -186,10 +186,22 @@ std::string RubyArrToRubyText(std::vector<std::string> paragraphs,
             continue;
         const std::size_t s = static_cast<std::size_t>(r.BaseStart);
         const std::size_t e = static_cast<std::size_t>(r.BaseEnd);
-        p = p.substr(0, s) + m.open + p.substr(s, e - s) + m.middle + r.text() + m.close +
-            p.substr(e);
+        std::string marked;
+        marked.reserve(m.open.size() + (e - s) + m.middle.size() + r.text().size() +
+                       m.close.size());
+        marked.append(m.open).append(p, s, e - s).append(m.middle).append(r.text()).append(m.close);
+        p.replace(s, e - s, marked);
     }
+}
+
+std::string RubyArrToRubyText(std::vector<std::string> paragraphs,
+                              const std::vector<TRubyStruct>& records, std::string_view rubyDiv) {
+    RubyArrToRubyList(paragraphs, records, rubyDiv);
+    std::size_t size = 0;
+    for (const std::string& p : paragraphs)
+        size += p.size() + 2;
     std::string out;
+    out.reserve(size);
     for (const std::string& p : paragraphs) {
         out += p;
         out += "\r\n";

@@ -90,6 +90,11 @@ private:
     std::vector<TRubyStruct> records_;
 };
 
+/// Writes the annotations into the paragraphs themselves as notation, from
+/// the last to the first. Records outside the paragraphs are left out.
+void RubyArrToRubyList(std::vector<std::string>& paragraphs,
+                       const std::vector<TRubyStruct>& records, std::string_view rubyDiv);
+
 /// Writes the annotations into the paragraphs as notation (from the last
 /// to the first, so earlier offsets stay valid) and joins them with CR LF
 /// after every paragraph. Records outside the paragraphs are left out.

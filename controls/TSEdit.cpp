@@ -25,7 +25,6 @@ namespace {
 constexpr std::string_view kParagraphEndMark = "\x81\xAB";
 constexpr std::string_view kEofMark = "[EOF]";
 constexpr int kProgressInterval = 30; // ms between two paints of the bar
-const std::string kDefaultRubyDiv = "<r\"0>";
 
 } // namespace
 
@@ -47,6 +46,7 @@ TSEdit::TSEdit(QWidget* parent) : QAbstractScrollArea(parent) {
     editor_.SetMessenger(
         [this](const char* text) { platform::tell(this, QString::fromUtf8(text)); });
     editor_.SetJournalFailed([this] { journalFailed(); });
+    editor_.SetListener(&annotations_);
 }
 
 TSEdit::~TSEdit() {
@@ -72,6 +72,7 @@ void TSEdit::FontChange() {
     charHeight_ = QFontInfo(font_).pixelSize();
     if (charHeight_ <= 0)
         charHeight_ = qCeil(fm.height());
+    rubyFontChanged();
     relayout(true);
 }
 
@@ -208,6 +209,8 @@ void TSEdit::SetParagraphText(int paragraph, std::string text) {
 
 void TSEdit::TextReset() {
     firstLine_ = 0;
+    // Annotations live as long as their text (SetRubyList gives them back).
+    annotations_.RubyClear();
 }
 
 void TSEdit::afterLoad(bool repaint) {
@@ -246,17 +249,30 @@ bool TSEdit::LoadFromFile(const QString& path) {
             data += "\r\n";
         busy_ = true;
         if (!data.isEmpty())
-            Paste(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+            PasteNotation(
+                std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
         busy_ = false;
         return true;
     }
     busy_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = model_.LoadFromFile(QFile::encodeName(path).toStdString());
+    NotationResult notation;
+    if (ok && ruby_) {
+        // Notation in the file becomes annotations of the loaded text.
+        const std::string text = model_.GetText();
+        if (GetRubyStructNum(text, rubyDiv_) > 0) {
+            notation = RubyTextToRubyArr(text, rubyDiv_, 0, 0);
+            model_.SetText(notation.plain);
+            annotations_.Assign(std::move(notation.records));
+        }
+    }
     QApplication::restoreOverrideCursor();
     busy_ = false;
     if (ok)
         afterLoad(true);
+    if (notation.malformed)
+        tellMalformed(notation.message);
     return ok;
 }
 
@@ -267,10 +283,16 @@ bool TSEdit::SaveToFile(const QString& path) {
     return ok;
 }
 
-void TSEdit::SetParagraphList(const std::vector<ParagraphEntry>& list, bool repaint, bool) {
+void TSEdit::SetParagraphList(const std::vector<ParagraphEntry>& list, bool repaint,
+                              bool clearAnnotations) {
     relayout(false);
     busy_ = true;
+    std::vector<TRubyStruct> kept;
+    if (!clearAnnotations)
+        kept = annotations_.Records();
     model_.SetParagraphList(list);
+    if (!kept.empty())
+        annotations_.Assign(std::move(kept));
     busy_ = false;
     afterLoad(repaint);
 }
@@ -281,12 +303,19 @@ void TSEdit::NoRepaintClear() {
 
 int TSEdit::InsertParagraph(std::string_view text) {
     const int r = model_.InsertParagraph(text);
+    annotations_.ShiftParagraphs(0, 1);
     Refresh();
     return r;
 }
 
 int TSEdit::DeleteParagraph() {
+    const std::pair<int, int> top = annotations_.ParagraphRange(0, 0);
+    for (int i = top.second - 1; i >= top.first; --i)
+        annotations_.Remove(i, 0);
+    const bool removed = model_.ParagraphCount() > 1;
     const int r = model_.DeleteParagraph();
+    if (removed)
+        annotations_.ShiftParagraphs(1, -1);
     Refresh();
     return r;
 }
@@ -377,13 +406,17 @@ void TSEdit::updateRows(int firstLine, int lastLine) {
     if (vertical_) {
         // Columns top..bottom, and one character height to their left where
         // wide glyphs may reach.
-        const int right = columnRight(firstLine_ + top);
-        const int w = (bottom - top + 1) * lineGap_ + charHeight_;
+        // Annotations stand to the right of their column.
+        const int reach = annotations_.GetRubyCount() > 0 ? lineGap_ : 0;
+        const int right = columnRight(firstLine_ + top) + reach;
+        const int w = (bottom - top + 1) * lineGap_ + charHeight_ + reach;
         viewport()->update(QRect(right - w, 0, w, viewport()->height()));
         return;
     }
-    viewport()->update(
-        QRect(0, top * lineGap_, viewport()->width(), (bottom - top + 1) * lineGap_ + charHeight_));
+    // Annotations stand above their row.
+    const int reach = annotations_.GetRubyCount() > 0 ? rubyMargin_ : 0;
+    viewport()->update(QRect(0, top * lineGap_ - reach, viewport()->width(),
+                             (bottom - top + 1) * lineGap_ + charHeight_ + reach));
 }
 
 // --- layout queries ------------------------------------------------------------------------
@@ -552,8 +585,9 @@ void TSEdit::SetProgressHeight(short v) {
 }
 
 void TSEdit::SetRubyLenLimit(int v) {
+    // The record's text field holds 31 bytes and its terminator.
     if (v > 0)
-        rubyLenLimit_ = v;
+        rubyLenLimit_ = std::min(v, kRubyTextMax);
 }
 
 void TSEdit::SetRubyDiv(std::string_view div) {
@@ -904,6 +938,7 @@ void TSEdit::paintEvent(QPaintEvent* event) {
     const QRect r = event->rect();
     if (vertical_) {
         paintVertical(p, r);
+        paintAnnotations(p, r);
         if (caretOn_ && hasFocus() && !readOnly_) {
             p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
             p.fillRect(CaretRect(), Qt::white);
@@ -927,6 +962,7 @@ void TSEdit::paintEvent(QPaintEvent* event) {
         else
             p.fillRect(QRect(margin_, y, right - margin_, lineGap_), normal);
     }
+    paintAnnotations(p, r);
 
     if (caretOn_ && hasFocus() && !readOnly_) {
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);

@@ -17,6 +17,7 @@
 //
 // Colours are 0x00BBGGRR values, as the settings and documents store them.
 
+#include "Annotations.h"
 #include "StrNum.h"
 #include "TextEditor.h"
 #include "TextModel.h"
@@ -252,21 +253,78 @@ public:
     void SetProgressBkColor(Color c) { progressBkColor_ = c; }
     Color GetProgressBkColor() const { return progressBkColor_; }
 
-    void SetRuby(bool on) { ruby_ = on; }
+    /// Annotation mode: annotations are drawn, RubyOn and RubyOff work and
+    /// notation is read on load, paste and drop only while it is on (edits
+    /// keep annotations in step either way).
+    void SetRuby(bool on);
     bool GetRuby() const { return ruby_; }
     void SetRubyFileMode(bool on) { rubyFileMode_ = on; }
     bool GetRubyFileMode() const { return rubyFileMode_; }
+    /// 1..31 bytes (the record's text field holds 31); values <= 0 are ignored.
     void SetRubyLenLimit(int v);
     int GetRubyLenLimit() const { return rubyLenLimit_; }
-    void SetRubyMargin(int v) { rubyMargin_ = v; }
+    void SetRubyMargin(int v) {
+        rubyMargin_ = v;
+        viewport()->update();
+    }
     int GetRubyMargin() const { return rubyMargin_; }
-    void SetRubyFontHeight(int v) { rubyFontHeight_ = v; }
+    void SetRubyFontHeight(int v);
     int GetRubyFontHeight() const { return rubyFontHeight_; }
-    void SetRubyColor(Color c) { rubyColor_ = c; }
+    void SetRubyColor(Color c) {
+        rubyColor_ = c;
+        viewport()->update();
+    }
     Color GetRubyColor() const { return rubyColor_; }
     /// A template of three bytes or fewer sets the default `<r"0>`.
     void SetRubyDiv(std::string_view div);
     std::string GetRubyDiv() const { return rubyDiv_; }
+
+    // --- annotations (ruby, emphasis dots, sticky notes) --------------------------
+    const Annotations& GetAnnotations() const { return annotations_; }
+    /// Annotates the selection with text (the user's command): refused with
+    /// a message across paragraphs, over the length limit or over another
+    /// annotation. Returns whether one was added.
+    bool RubyOn(std::string_view text);
+    /// Removes, after the user confirmed it, an annotation of the caret's
+    /// paragraph that covers the selection (or the caret). An empty question
+    /// asks "このルビを削除しますか？". Returns whether one was removed.
+    bool RubyOff(const QString& question);
+    void RubyClear();
+    int GetRubyCount() const { return annotations_.GetRubyCount(); }
+    /// Display line and offset in it of annotation i's base start.
+    int GetRubyLIndex(int i) const { return annotations_.LinePosition(i).Index; }
+    int GetRubyLStart(int i) const { return annotations_.LinePosition(i).Offset; }
+    int GetRubyBLen(int i) const;
+    int GetRubyRLen(int i) const { return annotations_.Record(i).TextLen; }
+    std::string GetRubyStr(int i) const { return annotations_.Record(i).text(); }
+    int GetRubyFindNum(std::string_view text, bool byKind) const {
+        return annotations_.List().GetRubyFindNum(text, byKind);
+    }
+    int GetRubyFindPos(std::string_view text, int n, int* start, int* end, bool byKind) const {
+        return annotations_.List().GetRubyFindPos(text, n, start, end, byKind);
+    }
+    /// Selects the first sticky note that starts on display line `line`.
+    bool GetPostIt_Line(int line);
+
+    /// The whole text with the annotations written as inline notation.
+    std::string GetRubyText() const;
+    /// The paragraphs with notation, one string per paragraph.
+    std::vector<std::string> GetRubyList() const;
+    /// Loads lines holding inline notation (each line one paragraph; title
+    /// flags come along): the notation becomes annotations. Malformed
+    /// notation is told and stays as text.
+    void SetRubyList(const std::vector<ParagraphEntry>& lines, bool repaint);
+    /// Writes the annotations as a side file (aside, then renamed). False,
+    /// and the old file kept, when it cannot be written.
+    bool RubySaveToFile(const QString& path);
+    /// Replaces the annotations by those of a side file; with journal each
+    /// one is recorded so undo takes it away again. Records that do not fit
+    /// the text are dropped. False (nothing changed) when the file cannot
+    /// be read or is damaged.
+    bool RubyLoadFromFile(const QString& path, bool journal);
+    /// Pastes text with inline notation at the caret: with the annotation
+    /// mode on, the notation becomes annotations placed from the caret.
+    int PasteNotation(std::string_view text);
 
     /// The filled part of the progress bar: along the bottom edge of the
     /// client area, inset 3 pixels at top and bottom of the strip, as wide
@@ -383,6 +441,18 @@ private:
     void paintColumn(QPainter& p, int line, int right, bool eofHere) const;
     void paintVertical(QPainter& p, const QRect& r) const;
     void paintProgress(QPainter& p) const;
+    // annotations
+    QFont rubyFont() const;
+    void rubyFontChanged();
+    void paintAnnotations(QPainter& p, const QRect& r) const;
+    void paintAnnotation(QPainter& p, int i) const;
+    /// Where annotation marks of display-line position `at` begin: the
+    /// caret point, or the start of the next line for a line's very end.
+    QPoint annotationStart(StrNum at) const;
+    /// The notation of the selection: its text with the annotations that
+    /// lie wholly inside it.
+    std::string selectionNotation() const;
+    void tellMalformed(const QString& message);
     QRect progressRect() const;
     void progressStep(int done, int total);
 
@@ -399,6 +469,11 @@ private:
     bool busy_ = false;
 
     TextEditor editor_{model_};
+    Annotations annotations_{editor_};
+    QFont rubyFont_;
+    QRawFont rubyRaw_;
+    int rubyAscent_ = 0;
+    std::shared_ptr<const VerticalGlyphs> rubyVglyphs_;
     int dirtyFirst_ = -1; // display lines to repaint after an edit
     int dirtyLast_ = -1;
     bool journalTold_ = false;

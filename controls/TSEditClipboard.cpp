@@ -14,10 +14,13 @@
 #include <QFileInfo>
 #include <QMimeData>
 
+// With annotations in the text, the selection travels as inline notation,
+// so pasting it (here or in another item) brings its annotations along.
 bool TSEdit::CopyToClipboard() {
     if (!editor_.HasSelectedText())
         return false;
-    QApplication::clipboard()->setText(platform::toUnicode(editor_.GetSelText()));
+    QApplication::clipboard()->setText(platform::toUnicode(
+        annotations_.GetRubyCount() > 0 ? selectionNotation() : editor_.GetSelText()));
     OffSel();
     return true;
 }
@@ -27,7 +30,8 @@ bool TSEdit::CopyToClipboard() {
 bool TSEdit::CutToClipboard() {
     if (!editor_.HasSelectedText())
         return false;
-    QApplication::clipboard()->setText(platform::toUnicode(editor_.GetSelText()));
+    QApplication::clipboard()->setText(platform::toUnicode(
+        annotations_.GetRubyCount() > 0 ? selectionNotation() : editor_.GetSelText()));
     return ClearSelection(true) > 0;
 }
 
@@ -43,7 +47,7 @@ bool TSEdit::PasteFromClipboard() {
     const QString text = data->text();
     busy_ = true;
     const std::string bytes = toCp932Told(text);
-    const int r = bytes.empty() ? -1 : Paste(bytes);
+    const int r = bytes.empty() ? -1 : PasteNotation(bytes);
     busy_ = false;
     return r > 0;
 }
@@ -79,7 +83,8 @@ bool TSEdit::DropFiles(const QStringList& paths) {
             platform::Severity::Warning);
         return false;
     }
-    return Paste(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) > 0;
+    return PasteNotation(
+               std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) > 0;
 }
 
 void TSEdit::dragEnterEvent(QDragEnterEvent* event) {
