@@ -182,4 +182,44 @@ void BM_FullRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Painting one screen (800 x 600) of columns in vertical writing, with the
+// upright runs of tate-chu-yoko looked for in every drawn segment.
+void BM_VerticalFullRepaint(benchmark::State& state) {
+    TSEdit edit;
+    edit.setFont(benchFont());
+    edit.resize(800, 600);
+    edit.SetVerticalEdit(true);
+    edit.SetText(readCorpus("mori_izawa_ranken.txt")); // many numbers in half-width digits
+    edit.SetFirstParagraph(100);
+    if (state.range(0)) // with a selection over the whole screen
+        edit.SetSelection({100, 0}, {140, 0});
+    QImage image(edit.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        edit.render(&image);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_VerticalFullRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Switching a text of about 1 MB from horizontal to vertical writing: the
+// whole text is rebroken into columns (switching back is not timed).
+void BM_SwitchToVertical(benchmark::State& state) {
+    TSEdit edit;
+    edit.setFont(benchFont());
+    edit.resize(800, 600);
+    const std::string text = readCorpus("mori_izawa_ranken.txt");
+    edit.SetText(text);
+    edit.SetSelStart(static_cast<long long>(text.size() / 2));
+    for (auto _ : state) {
+        edit.SetVerticalEdit(true);
+        benchmark::DoNotOptimize(edit.Model().LineCount());
+        state.PauseTiming();
+        edit.SetVerticalEdit(false);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_SwitchToVertical)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -1,40 +1,58 @@
 #include "LineBreaker.h"
 
+// Works in units: a character, or a whole upright run of vertical writing,
+// which is never split between two lines.
 void breakParagraph(std::string_view text, const LineBreakRules& rules, std::vector<int>& starts) {
     starts.clear();
     starts.push_back(0);
     const std::size_t n = text.size();
     const CharWidths& widths = *rules.widths;
+    auto single = [&](std::size_t at) { return platform::charLength(text, at) == 1; };
     std::size_t s = 0;
+    bool sPrevSingle = false; // the character before s is a single-byte one
     while (s < n) {
         // Longest prefix from s that fits.
         int w = 0;
         int len = 0;
+        bool upright = false;
         std::size_t pos = s;
-        std::size_t last = s; // start of the prefix's last character
+        bool prevSingle = sPrevSingle;
+        std::size_t last = s; // start of the prefix's last unit
+        bool lastPrevSingle = sPrevSingle;
         while (pos < n) {
-            const int cw = widths.charWidth(text, pos, len);
+            const int cw = widths.unitWidth(text, pos, prevSingle, len, upright);
             if (w + cw > rules.lineLength)
                 break;
             w += cw;
             last = pos;
+            lastPrevSingle = prevSingle;
+            prevSingle = single(pos);
             pos += static_cast<std::size_t>(len);
         }
         if (pos >= n)
             return; // the remainder fits: it is the last line
         if (pos == s) {
-            // Not even one character fits: the line takes it anyway.
+            // Not even one unit fits: the line takes it anyway.
             last = s;
-            pos = platform::nextChar(text, s);
+            lastPrevSingle = sPrevSingle;
+            widths.unitWidth(text, s, sPrevSingle, len, upright);
+            pos = s + static_cast<std::size_t>(len);
         }
         std::size_t end = pos;
-        if (last > s && rules.bottom->Contains(text, last))
+        bool endPrevSingle = single(last);
+        if (last > s && rules.bottom->Contains(text, last)) {
             end = last;
-        if (end < n && rules.top->Contains(text, end))
-            end = platform::nextChar(text, end);
+            endPrevSingle = lastPrevSingle;
+        }
+        if (end < n && rules.top->Contains(text, end)) {
+            widths.unitWidth(text, end, endPrevSingle, len, upright);
+            endPrevSingle = single(end);
+            end += static_cast<std::size_t>(len);
+        }
         if (end >= n)
             return; // the hung character was the paragraph's last
         starts.push_back(static_cast<int>(end));
         s = end;
+        sPrevSingle = endPrevSingle;
     }
 }

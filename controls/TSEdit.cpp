@@ -77,6 +77,8 @@ void TSEdit::FontChange() {
 }
 
 void TSEdit::applyMeasure() {
+    // Short runs of half-width characters stand upright only in columns.
+    model_.SetUprightRun(vertical_ ? tateNakaYoko_ : 0);
     if (vertical_) {
         // The measure keeps the glyphs alive even after a font change.
         std::shared_ptr<const VerticalGlyphs> vg = vglyphs_;
@@ -147,29 +149,53 @@ void TSEdit::relayout(bool force) {
     viewport()->update();
 }
 
+// Horizontal writing scrolls with the vertical bar, vertical writing with
+// the horizontal one; the other bar is hidden. In vertical writing the text
+// begins at the right, so the horizontal bar runs from right to left: its
+// right end is the start of the text, its left end the end, and dragging the
+// thumb to the left goes on in the text. The bar itself keeps its usual
+// direction (so its arrows and page clicks move the thumb towards the
+// press): its value is the maximum less the first line.
 void TSEdit::updateScrollBar() {
-    QScrollBar* bar = verticalScrollBar();
+    QScrollBar* bar = vertical_ ? horizontalScrollBar() : verticalScrollBar();
+    QScrollBar* other = vertical_ ? verticalScrollBar() : horizontalScrollBar();
+    auto show = [this](QScrollBar* which, bool on) {
+        const Qt::ScrollBarPolicy policy = on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        if (which == verticalScrollBar())
+            setVerticalScrollBarPolicy(policy);
+        else
+            setHorizontalScrollBarPolicy(policy);
+    };
+    {
+        const QSignalBlocker block(other);
+        other->setRange(0, -1);
+        show(other, false);
+    }
     const int lines = model_.LineCount();
     const int page = std::max(1, linesPerPage());
-    if (vertical_ || lines <= page) {
-        firstLine_ = vertical_ ? firstLine_ : 0;
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        const QSignalBlocker block(bar);
+    const QSignalBlocker block(bar);
+    if (lines <= page) {
+        firstLine_ = 0;
+        show(bar, false);
         bar->setRange(0, -1);
         return;
     }
     firstLine_ = std::clamp(firstLine_, 0, lines - 1);
-    const QSignalBlocker block(bar);
     bar->setRange(0, lines - 1);
     bar->setPageStep(page);
     bar->setSingleStep(1);
-    bar->setValue(firstLine_);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    bar->setValue(vertical_ ? lines - 1 - firstLine_ : firstLine_);
+    show(bar, true);
 }
 
 void TSEdit::scrollContentsBy(int, int) {
     const int top = firstLine_;
-    firstLine_ = verticalScrollBar()->value();
+    if (vertical_) {
+        const QScrollBar* bar = horizontalScrollBar();
+        firstLine_ = bar->maximum() - bar->value();
+    } else {
+        firstLine_ = verticalScrollBar()->value();
+    }
     caretFollowsPage(top);
     viewport()->update();
 }
@@ -324,14 +350,12 @@ int TSEdit::DeleteParagraph() {
 
 QPoint TSEdit::GetCaretPoint(StrNum line) const {
     const DisplayLine l = model_.Line(std::clamp(line.Index, 0, model_.LineCount() - 1));
-    const int offset = std::clamp(line.Offset, 0, l.Length());
+    const int along = margin_ + model_.LineWidth(l, std::clamp(line.Offset, 0, l.Length()));
     if (vertical_) {
         // A horizontal bar at the right of the column, below the text before it.
-        return {columnRight(line.Index) - charHeight_,
-                margin_ + model_.TextWidth(l.Text.substr(0, static_cast<std::size_t>(offset)))};
+        return {columnRight(line.Index) - charHeight_, along};
     }
-    return {margin_ + model_.TextWidth(l.Text.substr(0, static_cast<std::size_t>(offset))),
-            (line.Index - firstLine_) * lineGap_};
+    return {along, (line.Index - firstLine_) * lineGap_};
 }
 
 QRect TSEdit::CaretRect() const {
@@ -454,10 +478,11 @@ void TSEdit::SetCharacterNumber(int n) {
     relayout(true);
 }
 
+// Whether the scroll bar of a direction of writing is shown: the horizontal
+// bar for vertical writing, the vertical bar for horizontal writing.
 bool TSEdit::GetScrBar(bool vertical) const {
-    if (vertical)
-        return false; // vertical writing scrolls with the horizontal bar
-    return verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    return vertical ? horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
+                    : verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
 }
 
 QSize TSEdit::GetTextHW(std::string_view text, int length) const {
@@ -474,14 +499,22 @@ void TSEdit::SetReadOnly(bool on) {
     restartBlink();
 }
 
+// The whole text is rebroken for the other direction; the caret keeps its
+// place in the paragraph and stays in view. The fonts are not touched: the
+// vertical forms come from the glyphs, not from another face.
 void TSEdit::SetVerticalEdit(bool on) {
     if (on == vertical_)
         return;
+    const StrNum caret = model_.GetParagraphStrNum();
     vertical_ = on;
     applyMeasure();
     setCursor(on ? Qt::ArrowCursor : Qt::IBeamCursor);
     viewport()->setCursor(on ? Qt::ArrowCursor : Qt::IBeamCursor);
     relayout(true);
+    model_.SetCaret(caret);
+    ensureCaretVisible();
+    viewport()->update();
+    restartBlink();
 }
 
 void TSEdit::SetMargin(int v) {
@@ -527,8 +560,17 @@ void TSEdit::SetCaretWeight(short v) {
 }
 
 void TSEdit::SetTateNakaYoko(int v) {
-    if (v >= 0 && v <= 4)
-        tateNakaYoko_ = v;
+    if (v < 0 || v > 4 || v == tateNakaYoko_)
+        return;
+    tateNakaYoko_ = v;
+    if (!vertical_)
+        return;
+    // The upright runs change the layout of the columns.
+    const StrNum caret = model_.GetParagraphStrNum();
+    model_.SetUprightRun(v);
+    relayout(true);
+    model_.SetCaret(caret);
+    ensureCaretVisible();
 }
 
 void TSEdit::SetPosToStrNumMode(int v) {
@@ -817,12 +859,99 @@ void TSEdit::drawColumnGlyphs(QPainter& p, std::string_view bytes, int right, in
                          model_.GetCharacterExtra());
 }
 
-// One run of a column in one colour mode, on an opaque background as wide as
-// the column pitch. Returns the y below it.
-int TSEdit::drawRunV(QPainter& p, std::string_view bytes, int right, int y, int mode) const {
-    const int h = model_.TextWidth(bytes);
-    if (h > 0)
+// An upright run (tate-chu-yoko): its characters side by side, centred
+// across the column and in its cell [top, top + cell), squeezed to the
+// column's width when they are wider. Only the part inside clip is drawn, so
+// a run that is partly selected shows both colours.
+void TSEdit::drawUprightRun(QPainter& p, std::string_view run, int right, int top, int cell,
+                            const QRect& clip, const QColor& color) const {
+    QString chars;
+    for (std::size_t at = 0; at < run.size(); at = platform::nextChar(run, at))
+        chars.append(
+            QChar(static_cast<char16_t>(CharWidths::displayChar(platform::decodeChar(run, at)))));
+    const QFontMetricsF fm(font_);
+    const qreal w = fm.horizontalAdvance(chars);
+    const qreal column = vglyphs_->columnWidth();
+    p.save();
+    p.setClipRect(clip, Qt::IntersectClip);
+    p.translate(right - column / 2, top + (cell - fm.ascent() - fm.descent()) / 2 + fm.ascent());
+    if (w > column)
+        p.scale(column / w, 1);
+    p.setFont(font_);
+    p.setPen(color);
+    p.drawText(QPointF(-w / 2, 0), chars);
+    p.restore();
+}
+
+// Bytes [a, b) of display line l in a column whose text starts at y = top:
+// the characters in their cells, the upright runs across the column.
+// Returns the y below them.
+int TSEdit::drawLineColumn(QPainter& p, const DisplayLine& l, int a, int b, int right, int top,
+                           const QColor& color) const {
+    std::u32string chars; // rotated and upright characters waiting to be drawn
+    int charsTop = 0;
+    const int extra = model_.GetCharacterExtra();
+    const QPointF column(right - vglyphs_->columnWidth(), 0);
+    auto flush = [&] {
+        if (chars.empty())
+            return;
+        p.setPen(color);
+        vglyphs_->drawColumn(p, column + QPointF(0, charsTop), chars, extra);
+        chars.clear();
+    };
+    const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
+    int y = top;
+    LineCells c(model_.Widths(), l.Text, l.RunBefore, l.RunAfter);
+    while (!c.atEnd() && c.pos() < ub) {
+        if (!c.upright()) {
+            if (c.pos() >= ua) {
+                if (chars.empty())
+                    charsTop = y;
+                chars.push_back(CharWidths::displayChar(platform::decodeChar(l.Text, c.pos())));
+            }
+            y += c.width();
+            c.next();
+            continue;
+        }
+        // A whole upright run; only its part in [a, b) is drawn here.
+        const std::size_t start = c.runStart(), end = c.runEnd();
+        const int runTop = y;
+        int from = ua <= start ? runTop : -1, to = -1;
+        for (; !c.atEnd() && c.pos() < end; c.next()) {
+            if (c.pos() == ua)
+                from = y;
+            y += c.width();
+            if (c.pos() + 1 == ub)
+                to = y;
+        }
+        if (ub >= end)
+            to = y;
+        if (from >= 0 && to > from) {
+            flush();
+            drawUprightRun(p, l.Text.substr(start, end - start), right, runTop, y - runTop,
+                           QRect(right - lineGap_, from, lineGap_, to - from), color);
+        }
+    }
+    flush();
+    return y;
+}
+
+// Bytes [a, b) of a display line in one colour mode, on an opaque background
+// as wide as the column pitch. Returns the y below them.
+int TSEdit::drawRunV(QPainter& p, const DisplayLine& l, int a, int b, int right, int mode) const {
+    const int y = margin_ + model_.LineWidth(l, a);
+    const int h = margin_ + model_.LineWidth(l, b) - y;
+    if (h > 0) {
         p.fillRect(QRect(right - lineGap_, y, lineGap_, h), background(mode));
+        drawLineColumn(p, l, a, b, right, margin_, foreground(mode));
+    }
+    return y + h;
+}
+
+// A mark ("↓") in one colour mode, on an opaque background. Returns the y below it.
+int TSEdit::drawMarkV(QPainter& p, std::string_view bytes, int right, int y, int mode) const {
+    const int h = model_.TextWidth(bytes);
+    p.fillRect(QRect(right - lineGap_, y, lineGap_, h), background(mode));
     drawColumnGlyphs(p, bytes, right, y, foreground(mode));
     return y + h;
 }
@@ -841,8 +970,7 @@ void TSEdit::paintColumn(QPainter& p, int i, int right, bool eofHere) const {
         const int band = std::min(vglyphs_->columnWidth(), lineGap_);
         p.fillRect(QRect(right - band, y, band, bottom - y), background(TitleMode));
         p.fillRect(QRect(left, y, lineGap_ - band, bottom - y), normal);
-        drawColumnGlyphs(p, l.Text, right, y, foreground(TitleMode));
-        y += model_.TextWidth(l.Text);
+        y = drawLineColumn(p, l, 0, l.Length(), right, y, foreground(TitleMode));
         if (eofHere) {
             y += caretWeight_;
             p.fillRect(QRect(left, y, lineGap_, bottom - y), background(Eol));
@@ -854,10 +982,10 @@ void TSEdit::paintColumn(QPainter& p, int i, int right, bool eofHere) const {
     int a = 0, b = 0; // selected bytes [a, b) of this line
     bool markSelected = false;
     lineSelection(i, l, a, b, markSelected);
-    const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(std::max(a, b));
-    y = drawRunV(p, l.Text.substr(0, ua), right, y, Normal);
-    y = drawRunV(p, l.Text.substr(ua, ub - ua), right, y, Selected);
-    y = drawRunV(p, l.Text.substr(ub), right, y, Normal);
+    b = std::max(a, b);
+    drawRunV(p, l, 0, a, right, Normal);
+    drawRunV(p, l, a, b, right, Selected);
+    y = drawRunV(p, l, b, l.Length(), right, Normal);
     if (eofHere) {
         // "[EOF]" stands one caret weight below the text, over the last mark.
         p.fillRect(QRect(left, y, lineGap_, caretWeight_), normal);
@@ -867,7 +995,7 @@ void TSEdit::paintColumn(QPainter& p, int i, int right, bool eofHere) const {
         return;
     }
     if (l.ParagraphEnd)
-        y = drawRunV(p, kParagraphEndMark, right, y, markSelected ? EolSelected : Eol);
+        y = drawMarkV(p, kParagraphEndMark, right, y, markSelected ? EolSelected : Eol);
     if (y < bottom)
         p.fillRect(QRect(left, y, lineGap_, bottom - y), normal);
 }

@@ -389,6 +389,7 @@ private:
     bool arrowKey(int key, bool shift);
     void pageKey(bool down, bool shift);
     void moveCaretBy(const std::function<void()>& move, bool shift);
+    int alongLine(const QPoint& pos) const;
     StrNum hitLine(const QPoint& pos, int mode) const;
     /// After the page scrolled from oldTop, the caret keeps its place on
     /// the screen and so moves in the text (not while text is selected).
@@ -437,7 +438,12 @@ private:
     int columnRight(int line) const { return width() - (line - firstLine_) * lineGap_; }
     void drawColumnGlyphs(QPainter& p, std::string_view bytes, int right, int y,
                           const QColor& color) const;
-    int drawRunV(QPainter& p, std::string_view bytes, int right, int y, int mode) const;
+    void drawUprightRun(QPainter& p, std::string_view run, int right, int top, int cell,
+                        const QRect& clip, const QColor& color) const;
+    int drawLineColumn(QPainter& p, const DisplayLine& l, int a, int b, int right, int top,
+                       const QColor& color) const;
+    int drawRunV(QPainter& p, const DisplayLine& l, int a, int b, int right, int mode) const;
+    int drawMarkV(QPainter& p, std::string_view bytes, int right, int y, int mode) const;
     void paintColumn(QPainter& p, int line, int right, bool eofHere) const;
     void paintVertical(QPainter& p, const QRect& r) const;
     void paintProgress(QPainter& p) const;

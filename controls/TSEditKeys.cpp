@@ -63,6 +63,27 @@ void TSEdit::moveCaretBy(const std::function<void()>& move, bool shift) {
 }
 
 bool TSEdit::arrowKey(int key, bool shift) {
+    if (vertical_) {
+        // Columns: Up and Down step through the characters, Left goes to
+        // the next column and Right to the previous one, each at the same
+        // height, as Down and Up do between rows.
+        switch (key) {
+        case Qt::Key_Up:
+            key = Qt::Key_Left;
+            break;
+        case Qt::Key_Down:
+            key = Qt::Key_Right;
+            break;
+        case Qt::Key_Left:
+            key = Qt::Key_Down;
+            break;
+        case Qt::Key_Right:
+            key = Qt::Key_Up;
+            break;
+        default:
+            break;
+        }
+    }
     switch (key) {
     case Qt::Key_Left:
         moveCaretBy([this] { editor_.CaretLeft(); }, shift);
@@ -92,7 +113,8 @@ bool TSEdit::arrowKey(int key, bool shift) {
     }
 }
 
-// Page keys move the page and the caret by one page of lines.
+// Page keys move the page and the caret by one page of lines (of columns in
+// vertical writing, Page Down going on to the left).
 void TSEdit::pageKey(bool down, bool shift) {
     const int page = std::max(1, linesPerPage());
     const int x = editor_.CaretX();

@@ -5,11 +5,22 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-// The display-line position under a viewport point.
+// Pixels along the line from its start (the top margin in vertical writing).
+int TSEdit::alongLine(const QPoint& pos) const {
+    return (vertical_ ? pos.y() : pos.x()) - margin_;
+}
+
+// The display-line position under a viewport point. In vertical writing the
+// columns are counted from the control's right edge leftwards; a point right
+// of it lies before the first visible column.
 StrNum TSEdit::hitLine(const QPoint& pos, int mode) const {
-    const int row = pos.y() < 0 ? -1 : pos.y() / lineGap_;
-    const int line = std::clamp(firstLine_ + row, 0, model_.LineCount() - 1);
-    return {line, HitOffset(model_, line, pos.x() - margin_, mode)};
+    int across = 0;
+    if (vertical_)
+        across = pos.x() >= width() ? -1 : (width() - 1 - pos.x()) / lineGap_;
+    else
+        across = pos.y() < 0 ? -1 : pos.y() / lineGap_;
+    const int line = std::clamp(firstLine_ + across, 0, model_.LineCount() - 1);
+    return {line, HitOffset(model_, line, alongLine(pos), mode)};
 }
 
 void TSEdit::mousePressEvent(QMouseEvent* event) {
@@ -22,8 +33,9 @@ void TSEdit::mousePressEvent(QMouseEvent* event) {
     OffSel();
     pressPoint_ = event->position().toPoint();
     const int before = model_.GetLineIndex();
-    if (lineSelect_ && pressPoint_.x() < margin_) {
-        // A press in the margin selects that display line.
+    if (lineSelect_ && alongLine(pressPoint_) < 0) {
+        // A press in the margin (above the columns in vertical writing)
+        // selects that display line.
         const StrNum at = hitLine(pressPoint_, 0);
         const DisplayLine l = model_.Line(at.Index);
         model_.SetCaretLine({at.Index, 0});
@@ -86,7 +98,7 @@ void TSEdit::mouseDoubleClickEvent(QMouseEvent* event) {
     // The character under the pointer: the one before the caret when the
     // press put the caret after it.
     const DisplayLine line = model_.Line(l.Index);
-    int offset = HitOffset(model_, l.Index, event->position().toPoint().x() - margin_, 0);
+    int offset = HitOffset(model_, l.Index, alongLine(event->position().toPoint()), 0);
     if (offset >= line.Length() && offset > 0)
         offset = static_cast<int>(platform::prevChar(line.Text, static_cast<std::size_t>(offset)));
     SelectClause(l.Index, offset);
@@ -96,7 +108,9 @@ void TSEdit::mouseDoubleClickEvent(QMouseEvent* event) {
 // Wheel deltas add up until they make a notch of 120, so fine-grained
 // wheels and touchpads scroll as well.
 void TSEdit::wheelEvent(QWheelEvent* event) {
-    wheelRest_ += event->angleDelta().y();
+    // A sideways wheel scrolls the columns as well.
+    const QPoint delta = event->angleDelta();
+    wheelRest_ += delta.y() != 0 || !vertical_ ? delta.y() : delta.x();
     const int notches = wheelRest_ / 120;
     wheelRest_ -= notches * 120;
     event->accept();

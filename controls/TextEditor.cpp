@@ -88,15 +88,14 @@ int HitOffset(const TextModel& model, int line, int x, int mode) {
     const DisplayLine l = model.Line(line);
     if (x <= 0)
         return 0;
-    const CharWidths& widths = model.Widths();
     int left = 0;
-    int clen = 0;
-    for (std::size_t at = 0; at < l.Text.size(); at += static_cast<std::size_t>(clen)) {
-        const int right = left + widths.charWidth(l.Text, at, clen);
+    for (LineCells c(model.Widths(), l.Text, l.RunBefore, l.RunAfter); !c.atEnd(); c.next()) {
+        const int right = left + c.width();
+        const auto at = static_cast<int>(c.pos());
         if (x == right)
-            return static_cast<int>(at) + clen;
+            return at + c.len();
         if (x < right)
-            return static_cast<int>(at) + (mode == 1 ? clen : 0);
+            return at + (mode == 1 ? c.len() : 0);
         left = right;
     }
     return l.Length();
@@ -530,7 +529,7 @@ void TextEditor::CaretToLineX(int line, int x, int mode) {
 int TextEditor::CaretX() const {
     const StrNum l = model_.GetLineStrNum();
     const DisplayLine line = model_.Line(l.Index);
-    return model_.TextWidth(line.Text.substr(0, static_cast<std::size_t>(l.Offset)));
+    return model_.LineWidth(line, l.Offset);
 }
 
 // --- undo and redo

@@ -342,6 +342,18 @@ DisplayLine TextModel::Line(int i) const {
     line.End = line.ParagraphEnd ? static_cast<int>(para.Text.size()) : para.Starts[k + 1];
     line.Text = std::string_view(para.Text).substr(static_cast<std::size_t>(line.Start),
                                                    static_cast<std::size_t>(line.Length()));
+    if (widths_.uprightRun() > 0) {
+        const std::string_view text(para.Text);
+        line.RunAfter = !line.ParagraphEnd &&
+                        platform::charLength(text, static_cast<std::size_t>(line.End)) == 1;
+        if (k > 0 && platform::charLength(text, static_cast<std::size_t>(line.Start)) == 1) {
+            // The character before the line, found from the line before's start.
+            const auto prevStart = static_cast<std::size_t>(para.Starts[k - 1]);
+            const std::string_view prev =
+                text.substr(prevStart, static_cast<std::size_t>(line.Start) - prevStart);
+            line.RunBefore = platform::charLength(prev, platform::prevChar(prev, prev.size())) == 1;
+        }
+    }
     return line;
 }
 

@@ -36,6 +36,10 @@ struct DisplayLine {
     bool Title = false;        ///< the line belongs to a title paragraph
     bool ParagraphEnd = false; ///< the last display line of its paragraph
     std::string_view Text;     ///< the slice itself (valid until the next change)
+    /// With upright runs on: a run of single-byte characters crosses the
+    /// line's start / end (it goes on from the line before / into the next).
+    bool RunBefore = false;
+    bool RunAfter = false;
     int Length() const { return End - Start; }
 };
 
@@ -81,6 +85,15 @@ public:
     int GetLineLength() const { return lineLength_; }
     /// Width of a CP932 string with the current widths and spacing.
     int TextWidth(std::string_view s) const { return widths_.width(s); }
+    /// Runs of exactly this many single-byte characters stand upright in
+    /// one cell (vertical writing); 0 switches it off. Lines are not
+    /// rebroken here.
+    void SetUprightRun(int length) { widths_.SetUprightRun(length); }
+    /// Width of the first offset bytes of a display line, upright runs included.
+    int LineWidth(const DisplayLine& line, int offset) const {
+        return widths_.lineWidth(line.Text, static_cast<std::size_t>(offset), line.RunBefore,
+                                 line.RunAfter);
+    }
 
     void SetForbiddenLineTop(std::string_view chars) { top_.Assign(chars); }
     void SetForbiddenLineBottom(std::string_view chars) { bottom_.Assign(chars); }
