@@ -37,6 +37,7 @@ bool Annotations::Fits(const TRubyStruct& r) const {
 }
 
 int Annotations::Assign(std::vector<TRubyStruct> records) {
+    ++revision_;
     const std::size_t given = records.size();
     std::erase_if(records, [this](const TRubyStruct& r) { return !Fits(r); });
     RubyList sorted;
@@ -59,12 +60,14 @@ void Annotations::record(int kind, int index, const TRubyStruct& r) {
 }
 
 int Annotations::Add(const TRubyStruct& r, int kind) {
+    ++revision_;
     const int index = list_.RubyOnArr(r);
     record(kind, index, r);
     return index;
 }
 
 void Annotations::Remove(int index, int kind) {
+    ++revision_;
     if (index < 0 || index >= GetRubyCount())
         return;
     if (kind != 0)
@@ -73,6 +76,7 @@ void Annotations::Remove(int index, int kind) {
 }
 
 void Annotations::ShiftParagraphs(int fromParagraph, int delta) {
+    ++revision_;
     for (int i = list_.firstOf(fromParagraph); i < GetRubyCount(); ++i)
         list_.record(i).ParIndex += delta;
 }
@@ -98,6 +102,7 @@ std::vector<int> Annotations::Covering(int paragraph, int from, int to) const {
 // --- moves, each with its journal record -------------------------------------------------
 
 void Annotations::moveRange(int index, int delta) {
+    ++revision_;
     if (delta == 0)
         return;
     TRubyStruct& r = list_.record(index);
@@ -107,6 +112,7 @@ void Annotations::moveRange(int index, int delta) {
 }
 
 void Annotations::moveParagraph(int index, int delta) {
+    ++revision_;
     if (delta == 0)
         return;
     list_.record(index).ParIndex += delta;
@@ -114,6 +120,7 @@ void Annotations::moveParagraph(int index, int delta) {
 }
 
 void Annotations::moveAllFrom(int first, int delta) {
+    ++revision_;
     const int n = GetRubyCount() - first;
     if (delta == 0 || n <= 0)
         return;
@@ -204,6 +211,7 @@ bool Annotations::removeAt(int index, const TRubyStruct& expected) {
 }
 
 bool Annotations::ApplyAnnotationRecord(const UndoRecord& rec, bool undo) {
+    ++revision_;
     const UndoDataStruct& d = rec.Data;
     switch (d.Kind) {
     case undokind::RubyOn:

@@ -42,7 +42,13 @@ public:
     /// one are dropped; returns how many.
     int Assign(std::vector<TRubyStruct> records);
     /// Drops every annotation (the text was replaced).
-    void RubyClear() { list_.RubyClear(); }
+    void RubyClear() {
+        list_.RubyClear();
+        ++revision_;
+    }
+    /// Grows with every change of the annotations (an owner that keeps
+    /// them elsewhere can tell whether they changed).
+    unsigned Revision() const { return revision_; }
 
     /// Whether the record fits the current text: its paragraph exists and
     /// its base lies inside it on character boundaries.
@@ -85,4 +91,5 @@ private:
 
     TextEditor& editor_;
     RubyList list_;
+    unsigned revision_ = 0;
 };

@@ -1,4 +1,6 @@
 #include "TFormMain.h"
+#include "core/RubyFiles.h"
+#include "platform/Messages.h"
 
 #include "CommandTable.h"
 #include "ItemImages.h"
@@ -94,6 +96,8 @@ TFormMain::TFormMain(const StartOptions& options, QWidget* parent)
     // 5-7. One untitled item, its journal, and its place in the three views.
     addFirstItemToViews();
     connectViews();
+    connectRubyCommands();
+    setRubyMode(true);
 
     // 8. Show it and start the clock.
     ShowSelData(AllViews);
@@ -390,6 +394,9 @@ void TFormMain::NewExecute() {
     clearViews();
     m_editorOwner.clear();
     m_doc.NewDocumentState(false);
+    if (!core::DeleteRuntimeRubyFiles(m_doc))
+        platform::reportError(this, QStringLiteral("：DeleteRubyFiles"));
+    setRubyMode(true);
     SetFormCaption();
     addFirstItemToViews();
     ShowSelData(AllViews);

@@ -117,6 +117,23 @@ public:
     /// The tree node image index of a node (16 for folders).
     static int nodeImage(const QTreeWidgetItem* node);
 
+    // Ruby, sticky notes and the writing direction.
+    void RubyModeExecute();
+    void RubyOnExecute();
+    void RubyOffExecute();
+    void PostItOnExecute();
+    void PostItOffExecute();
+    void PostItListExecute();
+    void HorzTextExecute();
+    void VertTextExecute();
+    /// Switches the annotation mode of the editor and the commands that go with it.
+    void setRubyMode(bool on);
+    /// Converts every item between the two ruby storage modes (1: side
+    /// files, 0: inline notation) and makes `to` the document's mode.
+    /// Returns false (and leaves everything as it was) for any other pair
+    /// or when a side file cannot be written.
+    bool SwitchRubyStorage(int from, int to);
+
     TSEdit* editor() const { return m_textMain; }
     TLabelBox* labelBox() const { return m_labelBox; }
     OutlineTree* treeView() const { return m_treeView; }
@@ -214,6 +231,14 @@ private:
     void collectAppSettings();
     void applyViewLook(const core::DocSettings& d);
     void cleanUpWorkingFiles();
+    void connectRubyCommands();
+    void setWritingDirection(bool vertical);
+    /// The editor's text as the item keeps it: plain with ruby in side
+    /// files, else with inline notation.
+    std::string storedText() const;
+    /// Loads an item's text (and its side file or inline notation) into the editor.
+    void showText(const core::Qyreth_Data& d);
+    void storeRuby(std::size_t index);
 
     core::DocumentState m_doc;
     StartOptions m_options;
@@ -245,6 +270,9 @@ private:
     /// The journal file of the record the editor holds: that record, and
     /// no other, receives the editor's state when it is stored.
     QString m_editorOwner;
+    /// The editor's annotation revision when its item was shown or last
+    /// marked changed: a newer one means the annotations changed.
+    unsigned m_rubyRevision = 0;
     QTimer* m_timer = nullptr;
     QTimer* m_timerAutoSave = nullptr;
     QTimer* m_timerAutoScroll = nullptr;

@@ -9,6 +9,7 @@
 #include "core/CloseQuestion.h"
 #include "core/FileSet.h"
 #include "core/QyFile.h"
+#include "core/RubyFiles.h"
 #include "platform/Cp932.h"
 #include "platform/FileDialogs.h"
 #include "platform/FontNames.h"
@@ -107,6 +108,7 @@ void TFormMain::applySettings(const core::DocSettings& s) {
     m_flagCountDefault = s.FlagCountDefault;
     m_definablePageLines = s.DefinablePageLines;
     applyViewLook(s);
+    setWritingDirection(s.VerticalWriting);
 }
 
 void TFormMain::RebuildViews(const core::TreeOutline& outline) {
@@ -190,7 +192,13 @@ bool TFormMain::openDocument(const QString& path) {
     const std::uint32_t oldJournals = m_doc.URNumber + 1;
     m_doc = std::move(*r.state);
     m_doc.DeleteJournalFiles(oldJournals);
+    // The old document's working side files go; the new one's come in.
+    if (!core::DeleteRuntimeRubyFiles(m_doc))
+        platform::reportError(this, QStringLiteral("：DeleteRubyFiles"));
+    if (m_doc.RubyFileMode == 1)
+        r.warnings << core::RubyCopyToExeDir(m_doc);
     applySettings(r.settings);
+    setRubyMode(true);
     RebuildViews(r.tree);
     addRecentFile(file);
     if (!r.warnings.isEmpty())

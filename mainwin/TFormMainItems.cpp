@@ -6,6 +6,7 @@
 #include "controls/LabelBox.h"
 #include "controls/ListViewEx.h"
 #include "core/Parking.h"
+#include "core/RubyFiles.h"
 #include "core/TitleRules.h"
 #include "platform/Cp932.h"
 #include "platform/Messages.h"
@@ -200,9 +201,17 @@ bool TFormMain::parkSavedText(std::size_t index) {
     // The saved files of an item that is deleted or renamed leave the
     // document folder for its Temp folder until the next save or a discard.
     const core::ParkResult r = core::MoveToTempDir(m_doc, index);
-    if (!r.ok)
+    if (!r.ok) {
         platform::tell(this, r.error, platform::Severity::Error);
-    return r.ok;
+        return false;
+    }
+    // Its working side file goes too: a later item of the old title must
+    // not inherit it. The editor still holds the annotations of the
+    // current item and stores them under its new title.
+    if (!core::DeleteRuntimeRubyFile(m_doc, index))
+        platform::reportError(this, QStringLiteral("：DeleteRubyFile"));
+    m_doc.Data[index].RubyFile.clear();
+    return true;
 }
 
 int TFormMain::DeleteSelData() {

@@ -38,14 +38,6 @@ std::string nodeText(const QTreeWidgetItem* node) {
     return platform::toCp932(node->text(0));
 }
 
-// The editor's text as an item keeps it: one empty paragraph is an empty text.
-std::string editorText(const TSEdit* editor) {
-    std::string text = editor->GetText();
-    if (text == "\r\n")
-        text.clear();
-    return text;
-}
-
 } // namespace
 
 int TFormMain::nodeImage(const QTreeWidgetItem* node) {
@@ -255,7 +247,8 @@ void TFormMain::StoreSelData() {
         d.FirstLine = m_textMain->GetFirstLine();
         const JournalState j = m_textMain->GetURState();
         d.Journal = {j.UndoCount, j.RedoCount, j.UFileReadPos, j.RFileReadPos};
-        d.Text = editorText(m_textMain);
+        d.Text = storedText();
+        storeRuby(static_cast<std::size_t>(&d - m_doc.Data.data()));
         return;
     }
 }
@@ -275,7 +268,7 @@ void TFormMain::ShowSelData(int views) {
         StoreSelData();
         m_editorOwner = d.URFile;
         m_textMain->SetURFile(d.URFile);
-        m_textMain->SetText(d.Text);
+        showText(d);
         m_textMain->SetURState({d.Journal.UndoCount, d.Journal.RedoCount, d.Journal.UFileReadPos,
                                 d.Journal.RFileReadPos});
         m_textMain->SetFirstLine(d.FirstLine);
@@ -429,7 +422,14 @@ void TFormMain::TextMainChange() {
     if (!m_doc.ViewsReady)
         return;
     core::Qyreth_Data& d = m_doc.current();
-    d.Text = editorText(m_textMain);
+    d.Text = storedText();
+    // Annotations kept in side files change without the text changing.
+    const unsigned revision = m_textMain->GetAnnotations().Revision();
+    if (revision != m_rubyRevision) {
+        m_rubyRevision = revision;
+        if (m_doc.RubyFileMode == 1)
+            markModified();
+    }
     if (!m_doc.Modified) {
         // The first change is compared with the saved text; a document
         // never saved, or an item without a file, is changed at once.
