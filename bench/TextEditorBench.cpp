@@ -4,6 +4,7 @@
 // selection deletion. Run from the build folder:
 //   bin/texteditor_bench [--benchmark_filter=...]
 
+#include "controls/Annotations.h"
 #include "controls/TextEditor.h"
 #include "platform/FontNames.h"
 
@@ -86,5 +87,57 @@ void BM_UndoLargeDeletion(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UndoLargeDeletion)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+// The same keystrokes in a 1 MB text carrying 9,000 annotations (a
+// reading every few lines, as in an annotated novel): typing in a paragraph
+// touches only that paragraph's annotations; Enter and the Back Space that
+// joins the paragraph again renumber every annotation after it.
+struct AnnotatedFixture : Fixture {
+    AnnotatedFixture() : Fixture(1024 * 1024) {
+        ed.SetListener(&annotations);
+        std::vector<TRubyStruct> records;
+        const int paragraphs = model.ParagraphCount();
+        for (int p = 0; p < paragraphs && records.size() < 9000; ++p) {
+            const std::string& text = model.Paragraph(p);
+            for (std::size_t o = 0; o + 4 <= text.size() && records.size() < 9000; o += 40) {
+                TRubyStruct r;
+                r.ParIndex = p;
+                r.BaseStart = static_cast<int>(o);
+                r.BaseEnd = static_cast<int>(o) + 4;
+                r.setText("\x82\xE9\x82\xD4"); // "るび"
+                if (annotations.Fits(r))
+                    records.push_back(r);
+            }
+        }
+        annotations.Assign(records);
+    }
+    Annotations annotations{ed};
+};
+
+void BM_KeystrokeAnnotated(benchmark::State& state) {
+    AnnotatedFixture fx;
+    const int p = fx.model.ParagraphCount() / 2;
+    fx.model.SetCaret({p, 0});
+    for (auto _ : state) {
+        fx.ed.AddInput("\x82\xA0"); // "あ"
+        fx.ed.BackKeyPress();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+    state.counters["annotations"] = fx.annotations.GetRubyCount();
+}
+BENCHMARK(BM_KeystrokeAnnotated)->Unit(benchmark::kMicrosecond);
+
+void BM_EnterAndJoinAnnotated(benchmark::State& state) {
+    AnnotatedFixture fx;
+    const int p = fx.model.ParagraphCount() / 2;
+    for (auto _ : state) {
+        fx.model.SetCaret({p, 0});
+        fx.ed.AddParagraph();
+        fx.ed.BackKeyPress();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+    state.counters["annotations"] = fx.annotations.GetRubyCount();
+}
+BENCHMARK(BM_EnterAndJoinAnnotated)->Unit(benchmark::kMicrosecond);
 
 } // namespace
