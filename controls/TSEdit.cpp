@@ -100,7 +100,7 @@ void TSEdit::changeEvent(QEvent* event) {
 // hidden and its resize events are still pending).
 int TSEdit::areaWidth() const {
     if (vertical_)
-        return width() - lineGap_;
+        return width() - lineGap_ - rubyRoom();
     const int sb = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     return std::max(width() - sb - margin_ - endMargin_, sb + endMargin_ + margin_);
 }
@@ -109,7 +109,7 @@ int TSEdit::areaHeight() const {
     if (!vertical_) {
         // The extent across lines counts the character height once more,
         // so that a partly visible last row still counts as a line.
-        return height() + charHeight_ - lineGap_;
+        return height() + charHeight_ - lineGap_ - rubyRoom();
     }
     const int sb = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     return std::max(height() - sb - margin_ - endMargin_, sb + endMargin_ + margin_);
@@ -355,7 +355,7 @@ QPoint TSEdit::GetCaretPoint(StrNum line) const {
         // A horizontal bar at the right of the column, below the text before it.
         return {columnRight(line.Index) - charHeight_, along};
     }
-    return {along, (line.Index - firstLine_) * lineGap_};
+    return {along, (line.Index - firstLine_) * lineGap_ + rubyRoom()};
 }
 
 QRect TSEdit::CaretRect() const {
@@ -439,7 +439,7 @@ void TSEdit::updateRows(int firstLine, int lastLine) {
     }
     // Annotations stand above their row.
     const int reach = annotations_.GetRubyCount() > 0 ? rubyMargin_ : 0;
-    viewport()->update(QRect(0, top * lineGap_ - reach, viewport()->width(),
+    viewport()->update(QRect(0, top * lineGap_ + rubyRoom() - reach, viewport()->width(),
                              (bottom - top + 1) * lineGap_ + charHeight_ + reach));
 }
 
@@ -1007,6 +1007,8 @@ void TSEdit::paintVertical(QPainter& p, const QRect& r) const {
     const int width = columnRight(firstLine_);
     const int height = viewport()->height();
     p.fillRect(QRect(r.left(), 0, r.width(), margin_), normal);
+    if (width < viewport()->width()) // the room right of the first column
+        p.fillRect(QRect(width, 0, viewport()->width() - width, height), normal);
 
     const int lines = model_.LineCount();
     const bool eofVisible = firstLine_ + linesPerPage() + 2 >= lines;
@@ -1080,11 +1082,14 @@ void TSEdit::paintEvent(QPaintEvent* event) {
     // The end of the text is drawn only when it lies on this page.
     const int lines = model_.LineCount();
     const bool eofVisible = firstLine_ + linesPerPage() + 2 >= lines;
-    const int firstRow = std::max(0, r.top() / lineGap_);
-    const int lastRow = r.bottom() / lineGap_;
+    const int room = rubyRoom(); // above the first row
+    if (r.top() < room)
+        p.fillRect(QRect(0, 0, right, room), normal);
+    const int firstRow = std::max(0, (r.top() - room) / lineGap_);
+    const int lastRow = std::max(0, r.bottom() - room) / lineGap_;
     for (int row = firstRow; row <= lastRow; ++row) {
         const int line = firstLine_ + row;
-        const int y = row * lineGap_;
+        const int y = row * lineGap_ + room;
         if (line < lines)
             paintLine(p, line, y, eofVisible && line == lines - 1);
         else

@@ -263,10 +263,7 @@ public:
     /// 1..31 bytes (the record's text field holds 31); values <= 0 are ignored.
     void SetRubyLenLimit(int v);
     int GetRubyLenLimit() const { return rubyLenLimit_; }
-    void SetRubyMargin(int v) {
-        rubyMargin_ = v;
-        viewport()->update();
-    }
+    void SetRubyMargin(int v);
     int GetRubyMargin() const { return rubyMargin_; }
     void SetRubyFontHeight(int v);
     int GetRubyFontHeight() const { return rubyFontHeight_; }
@@ -435,7 +432,13 @@ private:
     void lineSelection(int i, const DisplayLine& l, int& a, int& b, bool& markSelected) const;
     // vertical writing: display lines are columns from right to left
     // (the control's width: a hidden control's viewport keeps a stale size)
-    int columnRight(int line) const { return width() - (line - firstLine_) * lineGap_; }
+    int columnRight(int line) const {
+        return width() - rubyRoom() - (line - firstLine_) * lineGap_;
+    }
+    /// Room before the first visible line (above the first row, right of the
+    /// first column) where that line's annotations stand while the
+    /// annotation mode is on.
+    int rubyRoom() const { return ruby_ ? std::max(0, rubyMargin_) : 0; }
     void drawColumnGlyphs(QPainter& p, std::string_view bytes, int right, int y,
                           const QColor& color) const;
     void drawUprightRun(QPainter& p, std::string_view run, int right, int top, int cell,

@@ -16,9 +16,10 @@ int TSEdit::alongLine(const QPoint& pos) const {
 StrNum TSEdit::hitLine(const QPoint& pos, int mode) const {
     int across = 0;
     if (vertical_)
-        across = pos.x() >= width() ? -1 : (width() - 1 - pos.x()) / lineGap_;
+        across =
+            pos.x() >= width() - rubyRoom() ? -1 : (width() - rubyRoom() - 1 - pos.x()) / lineGap_;
     else
-        across = pos.y() < 0 ? -1 : pos.y() / lineGap_;
+        across = pos.y() < rubyRoom() ? -1 : (pos.y() - rubyRoom()) / lineGap_;
     const int line = std::clamp(firstLine_ + across, 0, model_.LineCount() - 1);
     return {line, HitOffset(model_, line, alongLine(pos), mode)};
 }

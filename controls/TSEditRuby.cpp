@@ -41,6 +41,14 @@ void TSEdit::SetRuby(bool on) {
         return;
     ruby_ = on;
     rubyFontChanged();
+    relayout(false); // lines per page change with the room before the first line
+}
+
+void TSEdit::SetRubyMargin(int v) {
+    rubyMargin_ = v;
+    if (ruby_)
+        relayout(false); // lines per page change with the room before the first line
+    viewport()->update();
 }
 
 void TSEdit::SetRubyFontHeight(int v) {

@@ -2,10 +2,12 @@
 // offscreen, and prints its display lines and/or writes a PNG of it.
 //
 //   qy-textview [--chars N | --width PX] [--font FACE] [--px SIZE] [--vertical]
-//               [--top CHARS] [--bottom CHARS] [--png OUT.png] [--quiet] FILE
+//               [--ruby] [--top CHARS] [--bottom CHARS] [--png OUT.png] [--quiet] FILE
 //
 // Each display line is printed as "paragraph<TAB>line<TAB>text" (0-based
-// paragraph index, 0-based display-line index, text in UTF-8).
+// paragraph index, 0-based display-line index, text in UTF-8). With --ruby
+// the file's inline ruby notation becomes annotations, drawn beside the
+// text, and each is printed as "ruby<TAB>paragraph<TAB>start<TAB>end<TAB>text".
 
 #include "controls/TSEdit.h"
 #include "platform/Cp932.h"
@@ -63,7 +65,10 @@ int main(int argc, char* argv[]) {
                                  QStringLiteral("OUT.png"));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("Print no display lines."));
-    parser.addOptions({chars, width, font, px, vertical, top, bottom, png, quiet});
+    const QCommandLineOption ruby(
+        QStringLiteral("ruby"),
+        QStringLiteral("Read inline ruby notation as annotations and draw them."));
+    parser.addOptions({chars, width, font, px, vertical, ruby, top, bottom, png, quiet});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("CP932 text file."));
     parser.process(app);
 
@@ -100,7 +105,14 @@ int main(int argc, char* argv[]) {
         parser.isSet(font) ? parser.value(font) : platform::kDefaultMincho, 0);
     f.setPixelSize(pixelSize);
     edit.setFont(f);
-    edit.SetLineGap(std::max(edit.GetLineGap(), pixelSize + pixelSize / 4));
+    // Room between lines; annotations stand in it.
+    edit.SetLineGap(std::max(edit.GetLineGap(),
+                             pixelSize + (parser.isSet(ruby) ? pixelSize * 3 / 4 : pixelSize / 4)));
+    if (parser.isSet(ruby)) {
+        edit.SetRuby(true);
+        edit.SetRubyFontHeight(std::max(6, pixelSize / 2));
+        edit.SetRubyMargin(std::max(6, pixelSize / 2) - 1);
+    }
     if (parser.isSet(top))
         edit.SetForbiddenLineTop(platform::toCp932(parser.value(top)));
     if (parser.isSet(bottom))
@@ -134,6 +146,11 @@ int main(int argc, char* argv[]) {
             out += '\t';
             out += platform::toUnicode(l.Text).toStdString();
             out += '\n';
+        }
+        for (const TRubyStruct& r : edit.GetAnnotations().Records()) {
+            out += "ruby\t" + std::to_string(r.ParIndex) + '\t' + std::to_string(r.BaseStart) +
+                   '\t' + std::to_string(r.BaseEnd) + '\t' +
+                   platform::toUnicode(r.text()).toStdString() + '\n';
         }
         std::fwrite(out.data(), 1, out.size(), stdout);
     }

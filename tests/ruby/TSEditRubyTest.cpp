@@ -312,33 +312,40 @@ void TSEditRubyTest::marksAreDrawnBesideTheText() {
         return n;
     };
     const int gap = e.GetLineGap();
-    // Horizontal: red pixels in the strip above the first row's base.
-    QImage img = e.viewport()->grab().toImage();
+    auto grab = [&e](const char* name) {
+        QImage img = e.viewport()->grab().toImage();
+        if (!qEnvironmentVariableIsEmpty("QYRETH_SCREENSHOTS"))
+            img.save(qEnvironmentVariable("QYRETH_SCREENSHOTS") + "/" + name);
+        return img;
+    };
+    // Horizontal: the first row leaves room above it, where its ruby stands
+    // over the base and nowhere else.
+    QImage img = grab("ruby-h.png");
     const QPoint base = e.GetCaretPoint({0, 4});
     const int baseWidth = e.GetTextHW(sj("うえ"), 4).width();
-    e.SetFirstLine(0);
-    // Put the annotated line on the second row so its ruby has room above.
-    e.InsertParagraph("");
-    img = e.viewport()->grab().toImage();
-    if (!qEnvironmentVariableIsEmpty("QYRETH_SCREENSHOTS"))
-        img.save(qEnvironmentVariable("QYRETH_SCREENSHOTS") + QStringLiteral("/ruby-h.png"));
-    QVERIFY(countIn(img, QRect(base.x(), gap - 8, baseWidth, 8), red) > 10);
-    QVERIFY(countIn(img, QRect(0, gap - 8, base.x() - 1, 8), red) == 0);
-    // The sticky note's line (now the fourth) has its end margin filled.
+    QCOMPARE(base.y(), 8);
+    QVERIFY(countIn(img, QRect(base.x(), 0, baseWidth, 8), red) > 10);
+    QVERIFY(countIn(img, QRect(0, 0, base.x() - 1, 8), red) == 0);
+    // The sticky note's line (the third) has its end margin filled.
     const int w = e.viewport()->width();
-    QVERIFY(countIn(img, QRect(w - e.GetEndMargin(), 3 * gap, e.GetEndMargin(), gap), yellow) >
+    const int noteTop = e.GetCaretPoint({2, 0}).y();
+    QVERIFY(countIn(img, QRect(w - e.GetEndMargin(), noteTop, e.GetEndMargin(), gap), yellow) >
             e.GetEndMargin() * gap / 2);
+    // Without the annotation mode nothing is drawn and the room is gone.
+    e.SetRuby(false);
+    QCOMPARE(e.GetCaretPoint({0, 4}).y(), 0);
+    QCOMPARE(countIn(grab("plain-h.png"), QRect(0, 0, w, gap), red), 0);
+    e.SetRuby(true);
 
-    // Vertical: the ruby stands right of the annotated column.
+    // Vertical: the ruby stands right of the annotated column, the first
+    // column leaving room for it at the right edge.
     e.SetVerticalEdit(true);
     e.SetFirstLine(0);
     QCoreApplication::processEvents();
-    img = e.viewport()->grab().toImage();
-    if (!qEnvironmentVariableIsEmpty("QYRETH_SCREENSHOTS"))
-        img.save(qEnvironmentVariable("QYRETH_SCREENSHOTS") + QStringLiteral("/ruby-v.png"));
-    const QPoint v = e.GetCaretPoint({1, 4}); // caret x is the column's right edge minus its width
-    const QRect caret = QRect(v, QSize(e.CaretRect().width(), 1));
-    const int right = caret.right() + 1;
+    img = grab("ruby-v.png");
+    const QPoint v = e.GetCaretPoint({0, 4}); // caret x is the column's right edge minus its width
+    const int right = v.x() + e.CaretRect().width();
+    QCOMPARE(right, e.viewport()->width() - 8);
     QVERIFY(countIn(img, QRect(right - 2, v.y(), 10, baseWidth), red) > 10);
     QVERIFY(countIn(img, QRect(right - gap, v.y(), gap - 4, baseWidth), red) == 0);
 }
