@@ -127,9 +127,10 @@ bool TSEdit::RubyOff(const QString& question) {
     int chosen = -1;
     for (int i : covering) {
         const TRubyStruct& r = annotations_.Record(i);
-        const std::string base = model_.Paragraph(r.ParIndex)
-                                     .substr(static_cast<std::size_t>(r.BaseStart),
-                                             static_cast<std::size_t>(r.BaseEnd - r.BaseStart));
+        const std::string& para = model_.Paragraph(r.ParIndex);
+        const std::string base =
+            para.substr(std::min(static_cast<std::size_t>(r.BaseStart), para.size()),
+                        static_cast<std::size_t>(r.BaseEnd - r.BaseStart));
         const QString text = platform::toUnicode(base) + QStringLiteral(" / ") +
                              platform::toUnicode(r.text()) + QStringLiteral("\r\n") + q;
         if (platform::ask(this,
@@ -344,6 +345,9 @@ void TSEdit::paintAnnotations(QPainter& p, const QRect& r) const {
 
 void TSEdit::paintAnnotation(QPainter& p, int i) const {
     const TRubyStruct& rec = annotations_.Record(i);
+    if (rec.ParIndex >= model_.ParagraphCount() ||
+        static_cast<std::size_t>(rec.BaseEnd) > model_.Paragraph(rec.ParIndex).size())
+        return; // never drawn past its paragraph
     const std::string text = rec.text();
     const std::string& para = model_.Paragraph(rec.ParIndex);
     const QPoint start = annotationStart(annotations_.LinePosition(i));
