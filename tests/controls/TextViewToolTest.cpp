@@ -52,6 +52,7 @@ private Q_SLOTS:
     void emptySetsNeverHang();
     void writesAPictureQuietly();
     void writesAVerticalPicture();
+    void readsRubyNotation();
     void missingFileFails();
 
 private:
@@ -125,6 +126,24 @@ void TextViewToolTest::writesAVerticalPicture() {
     QVERIFY(dark(QRect(right - gap, margin, gap, 16)));
     QVERIFY(dark(QRect(right - gap, margin + 2 * 16, gap, 16)));
     QVERIFY(!dark(QRect(right - gap, margin + 4 * 16, gap, img.height() - margin - 4 * 16)));
+}
+
+// With --ruby the notation leaves the lines and is listed as annotations;
+// without it the notation is plain text.
+void TextViewToolTest::readsRubyNotation() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("ruby.txt");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    // "一<r"1>二三<r"2>にさん<r"3>四" in CP932
+    f.write(QByteArray::fromHex("88ea") + "<r\"1>" + QByteArray::fromHex("93f18e4f") + "<r\"2>" +
+            QByteArray::fromHex("82c982b382f1") + "<r\"3>" + QByteArray::fromHex("8e6c") + "\r\n");
+    f.close();
+    const Run r = run({"--ruby", file});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("0\t0\t一二三四\nruby\t0\t2\t6\tにさん\n"));
+    const Run plain = run({file});
+    QCOMPARE(plain.out, QStringLiteral("0\t0\t一<r\"1>二三<r\"2>にさん<r\"3>四\n"));
 }
 
 void TextViewToolTest::missingFileFails() {
