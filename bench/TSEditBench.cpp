@@ -223,3 +223,60 @@ void BM_SwitchToVertical(benchmark::State& state) {
 BENCHMARK(BM_SwitchToVertical)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// The paragraphs of a corpus text with a two-character ruby every 24
+// bytes or so, written as inline notation.
+std::vector<ParagraphEntry> annotatedParagraphs(const std::string& text) {
+    std::vector<ParagraphEntry> list;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string para = text.substr(start, end - start);
+        std::string marked;
+        std::size_t o = 0, next = 0;
+        while (o < para.size()) {
+            const std::size_t len = static_cast<std::size_t>(platform::charLength(para, o));
+            if (o >= next && o + len < para.size()) {
+                const std::size_t len2 =
+                    static_cast<std::size_t>(platform::charLength(para, o + len));
+                marked += "<r\"1>" + para.substr(o, len + len2) +
+                          "<r\"2>\x82\xE9\x82\xD4<r\"3>"; // "るび"
+                o += len + len2;
+                next = o + 24;
+                continue;
+            }
+            marked += para.substr(o, len);
+            o += len;
+        }
+        list.push_back({marked, false});
+        start = end + 2;
+    }
+    return list;
+}
+
+// One screen (800 x 600) of a text carrying a ruby every few characters,
+// horizontally (0) and vertically (1): the annotations of the visible
+// paragraphs are found and drawn after the lines.
+void BM_AnnotatedRepaint(benchmark::State& state) {
+    TSEdit edit;
+    edit.setFont(benchFont());
+    edit.resize(800, 600);
+    edit.SetLineGap(28);
+    edit.SetRuby(true);
+    edit.SetVerticalEdit(state.range(0) != 0);
+    edit.SetRubyList(annotatedParagraphs(readCorpus("natsume_botchan.txt")), false);
+    edit.SetFirstParagraph(100);
+    QImage image(edit.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        edit.render(&image);
+        benchmark::ClobberMemory();
+    }
+    state.counters["annotations"] = edit.GetRubyCount();
+}
+BENCHMARK(BM_AnnotatedRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
