@@ -91,6 +91,10 @@ core::DocSettings TFormMain::currentSettings() const {
     s.EndMargin = m_textMain->GetEndMargin();
     s.CharacterExtra = m_textMain->GetCharacterExtra();
     s.VerticalWriting = m_textMain->GetVerticalEdit();
+    s.RubyFontHeight = m_textMain->GetRubyFontHeight();
+    s.RubyMargin = m_textMain->GetRubyMargin();
+    s.RubyDiv = m_textMain->GetRubyDiv();
+    s.RubyColor = m_textMain->GetRubyColor();
     return s;
 }
 

@@ -112,6 +112,9 @@ void TFormMain::applyViewLook(const core::DocSettings& d) {
     m_textMain->SetProgressColor(d.ProgressColor);
     m_textMain->SetProgressBkColor(d.ProgressBkColor);
     m_textMain->SetRubyColor(d.RubyColor);
+    m_textMain->SetRubyFontHeight(d.RubyFontHeight);
+    m_textMain->SetRubyMargin(d.RubyMargin);
+    m_textMain->SetRubyDiv(d.RubyDiv);
     m_textMain->SetCompositionFont(storedFont(d.CompFontName, d.CompFontSize));
     m_textMain->SetCompositionClauseFont(storedFont(d.CompClauseFontName, d.CompClauseFontSize));
     m_timerAutoScroll->setInterval(std::max(1, d.AutoScrollInterval));
