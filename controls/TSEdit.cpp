@@ -11,6 +11,8 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -235,6 +237,7 @@ void TSEdit::SetParagraphText(int paragraph, std::string text) {
 
 void TSEdit::TextReset() {
     firstLine_ = 0;
+    composition_ = {}; // the text it was shown in is gone
     // Annotations live as long as their text (SetRubyList gives them back).
     annotations_.RubyClear();
 }
@@ -659,6 +662,13 @@ void TSEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void TSEdit::focusOutEvent(QFocusEvent* event) {
+    // A composition is completed when the editor loses the focus; what the
+    // input method does not deliver as a result is dropped.
+    if (composition_.active) {
+        if (QInputMethod* im = QGuiApplication::inputMethod())
+            im->commit();
+        endComposition();
+    }
     QAbstractScrollArea::focusOutEvent(event);
     blink_.stop();
     caretOn_ = false;
@@ -1018,9 +1028,10 @@ void TSEdit::paintVertical(QPainter& p, const QRect& r) const {
     for (int column = firstColumn; column <= lastColumn; ++column) {
         const int line = firstLine_ + column;
         const int right = width - column * lineGap_;
-        if (line < lines)
+        if (line < lines) {
             paintColumn(p, line, right, eofVisible && line == lines - 1);
-        else
+            paintComposition(p, line, right);
+        } else
             p.fillRect(QRect(right - lineGap_, margin_, lineGap_, height - margin_), normal);
     }
 }
@@ -1090,9 +1101,10 @@ void TSEdit::paintEvent(QPaintEvent* event) {
     for (int row = firstRow; row <= lastRow; ++row) {
         const int line = firstLine_ + row;
         const int y = row * lineGap_ + room;
-        if (line < lines)
+        if (line < lines) {
             paintLine(p, line, y, eofVisible && line == lines - 1);
-        else
+            paintComposition(p, line, y);
+        } else
             p.fillRect(QRect(margin_, y, right - margin_, lineGap_), normal);
     }
     paintAnnotations(p, r);

@@ -57,8 +57,10 @@ public:
     void SetText(std::string_view text);
     /// The same without repainting; the flag has no effect.
     void SetTextEx(std::string_view text, bool flag = false);
-    /// All paragraphs, each followed by CR LF.
-    std::string GetText() const { return model_.GetText(); }
+    /// All paragraphs, each followed by CR LF (without a composition in progress).
+    std::string GetText() const;
+    /// Whether an input-method composition is shown in the text.
+    bool IsComposing() const { return composition_.active; }
     /// Reads a CP932 text file (into an empty control as SetText, else
     /// pasted at the caret). False when the file cannot be read.
     bool LoadFromFile(const QString& path);
@@ -450,6 +452,12 @@ private:
     void paintColumn(QPainter& p, int line, int right, bool eofHere) const;
     void paintVertical(QPainter& p, const QRect& r) const;
     void paintProgress(QPainter& p) const;
+    // input-method composition
+    bool startComposition();
+    void updateComposition(const std::string& text, int cursor, int clauseStart, int clauseEnd);
+    /// Puts the paragraph back as it was before the composition.
+    void endComposition();
+    void paintComposition(QPainter& p, int line, int origin) const;
     // annotations
     QFont rubyFont() const;
     void rubyFontChanged();
@@ -478,6 +486,18 @@ private:
     bool busy_ = false;
 
     TextEditor editor_{model_};
+    // The composition shown in the caret's paragraph: the paragraph as it
+    // was (snapshot), where the composition begins, its CP932 text and the
+    // converting clause within it (bytes).
+    struct CompositionState {
+        bool active = false;
+        int paragraph = 0;
+        int start = 0;
+        std::string snapshot;
+        std::string text;
+        int clauseStart = 0;
+        int clauseEnd = 0;
+    } composition_;
     Annotations annotations_{editor_};
     QFont rubyFont_;
     QRawFont rubyRaw_;

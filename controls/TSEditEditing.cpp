@@ -45,6 +45,9 @@ int TSEdit::runEdit(const std::function<int()>& op) {
     // (so merely creating one leaves no trace in the working folder).
     if (editor_.Journal().GetURFile().empty())
         editor_.Journal().SetURFile(QFile::encodeName(GetSEditURFileName()).toStdString());
+    // An edit from elsewhere (a menu, the owner) meets the text without
+    // the composition, which would not match the journal.
+    endComposition();
     const bool hadSelection = HasSelection();
     StrNum selStart, selEnd;
     SelectionLines(selStart, selEnd);

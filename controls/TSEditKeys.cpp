@@ -127,6 +127,10 @@ void TSEdit::pageKey(bool down, bool shift) {
 }
 
 void TSEdit::keyPressEvent(QKeyEvent* event) {
+    if (composition_.active) {
+        event->accept(); // the input method has the keys while it composes
+        return;
+    }
     if (readOnly_) {
         event->ignore();
         return;
@@ -208,18 +212,6 @@ void TSEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->ignore();
-}
-
-void TSEdit::inputMethodEvent(QInputMethodEvent* event) {
-    if (readOnly_) {
-        event->ignore();
-        return;
-    }
-    if (!event->commitString().isEmpty()) {
-        typeText(event->commitString());
-        Q_EMIT OnStrNumChange(this);
-    }
-    event->accept();
 }
 
 // Tab is the editor's (four spaces), not the dialog's focus chain.

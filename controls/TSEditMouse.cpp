@@ -25,6 +25,8 @@ StrNum TSEdit::hitLine(const QPoint& pos, int mode) const {
 }
 
 void TSEdit::mousePressEvent(QMouseEvent* event) {
+    if (composition_.active)
+        return; // the caret stays with the composition
     if (event->button() != Qt::LeftButton || readOnly_ || completing_) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
@@ -58,6 +60,8 @@ void TSEdit::mousePressEvent(QMouseEvent* event) {
 }
 
 void TSEdit::mouseMoveEvent(QMouseEvent* event) {
+    if (composition_.active)
+        return;
     if (!(event->buttons() & Qt::LeftButton) || readOnly_ || completing_ || !HasSelection())
         return;
     const StrNum at = hitLine(event->position().toPoint(), posToStrNumMode_);
@@ -76,6 +80,8 @@ void TSEdit::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TSEdit::mouseReleaseEvent(QMouseEvent* event) {
+    if (composition_.active)
+        return;
     if (readOnly_)
         return;
     if (completing_) {
@@ -92,6 +98,8 @@ void TSEdit::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TSEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (composition_.active)
+        return;
     if (readOnly_ || event->button() != Qt::LeftButton)
         return;
     completing_ = true;
@@ -109,6 +117,8 @@ void TSEdit::mouseDoubleClickEvent(QMouseEvent* event) {
 // Wheel deltas add up until they make a notch of 120, so fine-grained
 // wheels and touchpads scroll as well.
 void TSEdit::wheelEvent(QWheelEvent* event) {
+    if (composition_.active)
+        return;
     // A sideways wheel scrolls the columns as well.
     const QPoint delta = event->angleDelta();
     wheelRest_ += delta.y() != 0 || !vertical_ ? delta.y() : delta.x();
