@@ -176,14 +176,16 @@ std::vector<std::string> TSEdit::GetRubyList() const {
     std::vector<std::string> paragraphs;
     paragraphs.reserve(static_cast<std::size_t>(model_.ParagraphCount()));
     for (int p = 0; p < model_.ParagraphCount(); ++p)
-        paragraphs.push_back(model_.Paragraph(p));
+        paragraphs.push_back(composition_.active && p == composition_.paragraph
+                                 ? composition_.snapshot // a composition is not text yet
+                                 : model_.Paragraph(p));
     RubyArrToRubyList(paragraphs, annotations_.Records(), rubyDiv_);
     return paragraphs;
 }
 
 std::string TSEdit::GetRubyText() const {
     if (annotations_.GetRubyCount() == 0)
-        return model_.GetText();
+        return GetText();
     std::string out;
     for (const std::string& p : GetRubyList()) {
         out += p;
