@@ -97,6 +97,7 @@ TFormMain::TFormMain(const StartOptions& options, QWidget* parent)
     addFirstItemToViews();
     connectViews();
     connectRubyCommands();
+    connectLinkCommands();
     setRubyMode(true);
 
     // 8. Show it and start the clock.
@@ -318,8 +319,7 @@ void TFormMain::ShowUndoRedoCount() {
 }
 
 void TFormMain::StopAutoScroll() {
-    if (m_timerAutoScroll->isActive())
-        m_timerAutoScroll->stop();
+    setAutoScroll(0);
 }
 
 void TFormMain::SetShortCuts(const std::array<std::uint32_t, 64>& table) {

@@ -32,6 +32,13 @@ class TSEdit;
 
 namespace mainwin {
 
+class TFormView;
+
+/// The picture file name a paragraph links to: from the last ".jpg" or
+/// ".bmp" (any letter case) back to the character after the last of
+/// , ; * ? " < > | before it (or the paragraph start); "" when there is none.
+QString pictureCandidate(QString paragraph);
+
 /// What the window starts with; tests pass their own folder and clock.
 struct StartOptions {
     QString workDir;      ///< this copy's working folder (journals, working ruby files)
@@ -134,6 +141,18 @@ public:
     /// or when a side file cannot be written.
     bool SwitchRubyStorage(int from, int to);
 
+    // Links, the picture viewer and automatic scrolling.
+    void LinkDataExecute();
+    /// The editor asks to follow a link: an item of that title becomes
+    /// current, or one is made with it after the user agrees.
+    void TextMainLink(const std::string& target);
+    void AutoScrollUpExecute();
+    void AutoScrollDownExecute();
+    void TimerAutoScrollTimer();
+    /// Inserts text at the editor's caret (the viewer's "パス挿入").
+    void InsertText(const QString& text);
+    TFormView* viewer() const { return m_viewer; }
+
     TSEdit* editor() const { return m_textMain; }
     TLabelBox* labelBox() const { return m_labelBox; }
     OutlineTree* treeView() const { return m_treeView; }
@@ -232,6 +251,9 @@ private:
     void applyViewLook(const core::DocSettings& d);
     void cleanUpWorkingFiles();
     void connectRubyCommands();
+    void connectLinkCommands();
+    bool showPictureFile(const QString& name);
+    void setAutoScroll(int direction);
     void setWritingDirection(bool vertical);
     /// The editor's text as the item keeps it: plain with ruby in side
     /// files, else with inline notation.
@@ -276,6 +298,8 @@ private:
     QTimer* m_timer = nullptr;
     QTimer* m_timerAutoSave = nullptr;
     QTimer* m_timerAutoScroll = nullptr;
+    int m_autoScroll = 0; ///< -1 up, 1 down, 0 off
+    TFormView* m_viewer = nullptr;
     bool m_tempDelete = true;
     /// Names of the files this copy wrote into the print hand-off folder.
     QStringList m_handOffFiles;
