@@ -199,6 +199,12 @@ void TSEditRubyTest::notationRoundTripThroughListsAndClipboard() {
     QVERIFY(e.PasteFromClipboard());
     QCOMPARE(u8(e.GetText()), std::string("あいうえお二三四\r\n五とかきくけこ\r\n"));
     QCOMPARE(anns(e), (std::vector<Ann>{{0, 10, 14, "にさん"}, {1, 0, 2, "ご"}}));
+    // One undo takes the pasted text and its annotations away; redo brings both.
+    QVERIFY(e.Undo());
+    QCOMPARE(u8(e.GetText()), std::string("あいうえおかきくけこ\r\n"));
+    QCOMPARE(e.GetRubyCount(), 0);
+    QVERIFY(e.Redo());
+    QCOMPARE(anns(e), (std::vector<Ann>{{0, 10, 14, "にさん"}, {1, 0, 2, "ご"}}));
 
     // Malformed notation is told in a few lines and stays text.
     told_.clear();
