@@ -4,6 +4,7 @@
 
 #include "TSEdit.h"
 
+#include "LineEnds.h"
 #include "VerticalGlyphs.h"
 #include "platform/Colors.h"
 #include "platform/Cp932.h"
@@ -18,19 +19,6 @@
 namespace {
 
 const QString kDeleteRubyQuestion = QStringLiteral("このルビを削除しますか？");
-
-// Lone CRs become CR LF, so paragraphs of notation text are counted by LF
-// exactly as the paste splits them.
-std::string withLineFeeds(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        out.push_back(text[i]);
-        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
-            out.push_back('\n');
-    }
-    return out;
-}
 
 } // namespace
 
@@ -234,7 +222,8 @@ int TSEdit::PasteNotation(std::string_view text) {
         StrNum end;
         editor_.SelectionRange(at, end);
     }
-    const std::string lf = withLineFeeds(text);
+    // Paragraphs of notation are counted by LF, as the paste splits them.
+    const std::string lf = withCrLf(text);
     NotationResult n = RubyTextToRubyArr(lf, rubyDiv_, at.Index, at.Offset);
     const int r = runLongEdit([&] {
         const int pasted = editor_.Paste(n.plain);

@@ -1,6 +1,7 @@
 #include "TextEditor.h"
 
 #include "CharClass.h"
+#include "LineEnds.h"
 #include "platform/Cp932.h"
 
 #include <algorithm>
@@ -8,43 +9,6 @@
 namespace {
 
 constexpr int kCrLf = 2;
-
-bool hasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
-}
-
-// Splits at CR LF, CR or LF; a text ending with a line break ends with an
-// empty line, so n lines always stand for n - 1 paragraph breaks.
-std::vector<std::string_view> splitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lines.push_back(text.substr(start, i - start));
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    lines.push_back(text.substr(start));
-    return lines;
-}
-
-// The same text with every line break as CR LF.
-std::string withCrLf(std::string_view text) {
-    if (!hasLineBreak(text))
-        return std::string(text);
-    std::string out;
-    out.reserve(text.size() + 16);
-    const auto lines = splitLines(text);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            out += "\r\n";
-        out += lines[i];
-    }
-    return out;
-}
 
 int len(const std::string& s) {
     return static_cast<int>(s.size());

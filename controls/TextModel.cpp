@@ -1,6 +1,7 @@
 #include "TextModel.h"
 
 #include "LineBreaker.h"
+#include "LineEnds.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,27 +24,6 @@ void TextModel::breakInto(Para& para) const {
 
 // Splits at CR LF, CR or LF. endedWithBreak tells whether the text ended
 // with a line end; that final line end opens no further line.
-void TextModel::split(std::string_view text, std::vector<std::string>& out,
-                      bool& endedWithBreak) const {
-    out.clear();
-    endedWithBreak = false;
-    std::size_t start = 0;
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        out.emplace_back(text.substr(start, i - start));
-        if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        out.emplace_back(text.substr(start));
-    else
-        endedWithBreak = n > 0;
-}
-
 void TextModel::resetLines(const Progress& progress) {
     std::vector<int> counts(paras_.size());
     const int total = ParagraphCount();
@@ -109,9 +89,8 @@ StrNum TextModel::clampPar(StrNum par) const {
 // --- the whole text -----------------------------------------------------------
 
 void TextModel::SetText(std::string_view text) {
-    std::vector<std::string> lines;
     bool endedWithBreak = false;
-    split(text, lines, endedWithBreak);
+    std::vector<std::string> lines = splitParagraphs(text, &endedWithBreak);
     paras_.clear();
     paras_.reserve(std::max<std::size_t>(lines.size(), 1));
     for (std::string& l : lines)
@@ -230,13 +209,12 @@ int TextModel::DeleteParagraph() {
 }
 
 void TextModel::PasteAtCaret(std::string_view text) {
-    std::vector<std::string> lines;
+    if (text.empty())
+        return;
     bool endedWithBreak = false;
-    split(text, lines, endedWithBreak);
+    std::vector<std::string> lines = splitParagraphs(text, &endedWithBreak);
     if (endedWithBreak)
         lines.emplace_back(); // the text after the last line end: the tail's paragraph
-    if (lines.empty())
-        return;
     const int p = caretPar_.Index;
     const std::string& old = Paragraph(p);
     const auto at = static_cast<std::size_t>(caretPar_.Offset);

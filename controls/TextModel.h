@@ -219,7 +219,6 @@ private:
     void resetLines(const Progress& progress);
     void shiftAfterRebreak(int p, int delta);
     StrNum clampPar(StrNum par) const;
-    void split(std::string_view text, std::vector<std::string>& out, bool& endedWithBreak) const;
 
     std::vector<Para> paras_;
     LineCountTree counts_;

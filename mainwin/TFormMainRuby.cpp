@@ -5,6 +5,7 @@
 #include "TFormMain.h"
 #include "TFormQYSearch.h"
 
+#include "controls/LineEnds.h"
 #include "controls/TSEdit.h"
 #include "core/FileSet.h"
 #include "core/RubyFiles.h"
@@ -171,27 +172,6 @@ void TFormMain::showText(const core::Qyreth_Data& d) {
 } // namespace mainwin
 
 namespace mainwin {
-
-namespace {
-
-std::vector<std::string> splitParagraphs(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            out.push_back(text.substr(start));
-            break;
-        }
-        out.push_back(text.substr(start, end - start));
-        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
-    if (out.empty())
-        out.emplace_back();
-    return out;
-}
-
-} // namespace
 
 bool TFormMain::SwitchRubyStorage(int from, int to) {
     if (!((from == 1 && to == 0) || (from == 0 && to == 1)) || m_doc.RubyFileMode != from)
