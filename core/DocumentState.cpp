@@ -73,9 +73,13 @@ void DocumentState::DeleteJournalFiles(std::uint32_t count) const {
         QFile::remove(journalPath(n));
 }
 
+QString DocumentState::workingRubyPath(const std::string& title) const {
+    return m_workDir + titleFileName(title) + QStringLiteral(".rby");
+}
+
 QString DocumentState::RuntimeRubyPath(std::size_t index) {
     Qyreth_Data& d = Data.at(index);
-    d.RubyFile = m_workDir + titleFileName(d.Title) + QStringLiteral(".rby");
+    d.RubyFile = workingRubyPath(d.Title);
     return d.RubyFile;
 }
 

@@ -66,6 +66,8 @@ public:
 
     /// Sets item index's working ruby file (work folder + title + ".rby") and returns it.
     QString RuntimeRubyPath(std::size_t index);
+    /// The working ruby file of an item of this title, changing nothing.
+    QString workingRubyPath(const std::string& title) const;
 
     /// The journal file name for a number.
     QString journalPath(std::uint32_t number) const;

@@ -209,7 +209,7 @@ SaveResult SaveData(const QString& folderIn, const QString& fileName, const Docu
     if (doc.RubyFileMode == 1) {
         for (std::size_t i = 0; i < doc.Data.size(); ++i) {
             const std::string& title = doc.Data[i].Title;
-            QFile working(doc.workDir() + titleFileName(title) + QStringLiteral(".rby"));
+            QFile working(doc.workingRubyPath(title));
             if (!working.exists())
                 continue; // no annotations were ever made: keep any saved side file
             if (!working.open(QIODevice::ReadOnly)) {

@@ -45,7 +45,7 @@ QStringList RubyCopyToExeDir(DocumentState& doc) {
                             QStringLiteral("」のルビファイルが壊れているため読み込みません.");
             continue;
         }
-        const QString working = doc.workDir() + titleFileName(d.Title) + QStringLiteral(".rby");
+        const QString working = doc.workingRubyPath(d.Title);
         QFile out(working);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             out.write(bytes) != bytes.size() || !out.flush())
@@ -57,8 +57,7 @@ QStringList RubyCopyToExeDir(DocumentState& doc) {
 bool DeleteRuntimeRubyFile(const DocumentState& doc, std::size_t index) {
     if (index >= doc.Data.size())
         return true;
-    const QString working =
-        doc.workDir() + titleFileName(doc.Data[index].Title) + QStringLiteral(".rby");
+    const QString working = doc.workingRubyPath(doc.Data[index].Title);
     return !QFileInfo::exists(working) || QFile::remove(working);
 }
 

@@ -179,7 +179,7 @@ bool TFormMain::SwitchRubyStorage(int from, int to) {
     StoreSelData();
     const std::string div = m_textMain->GetRubyDiv();
     std::vector<core::Qyreth_Data> data = m_doc.Data;
-    std::vector<std::pair<QString, std::vector<TRubyStruct>>> sideFiles;
+    std::vector<std::pair<std::size_t, std::vector<TRubyStruct>>> sideFiles; // by item
     for (std::size_t i = 0; i < data.size(); ++i) {
         core::Qyreth_Data& d = data[i];
         if (to == 0) {
@@ -197,13 +197,12 @@ bool TFormMain::SwitchRubyStorage(int from, int to) {
                 continue;
             NotationResult n = RubyTextToRubyArr(d.Text, div, 0, 0);
             d.Text = std::move(n.plain);
-            sideFiles.emplace_back(m_doc.workDir() + core::titleFileName(d.Title) +
-                                       QStringLiteral(".rby"),
-                                   std::move(n.records));
+            sideFiles.emplace_back(i, std::move(n.records));
         }
     }
-    for (const auto& [path, records] : sideFiles) {
+    for (const auto& [i, records] : sideFiles) {
         QString error;
+        const QString path = m_doc.workingRubyPath(data[i].Title);
         if (!::RubySaveToFile(path, records, &error)) {
             platform::tell(this, error + QStringLiteral("\r\n") + path, platform::Severity::Error);
             return false;
@@ -212,11 +211,9 @@ bool TFormMain::SwitchRubyStorage(int from, int to) {
     for (std::size_t i = 0; i < data.size(); ++i) {
         m_doc.Data[i].Text = std::move(data[i].Text);
         m_doc.Data[i].RubyFile.clear();
-        if (to == 1 &&
-            QFileInfo::exists(m_doc.workDir() + core::titleFileName(m_doc.Data[i].Title) +
-                              QStringLiteral(".rby")))
-            m_doc.RuntimeRubyPath(i);
     }
+    for (const auto& written : sideFiles)
+        m_doc.RuntimeRubyPath(written.first);
     if (to == 0 && !core::DeleteRuntimeRubyFiles(m_doc))
         platform::reportError(this, QStringLiteral("：DeleteRubyFiles"));
     m_doc.RubyFileMode = static_cast<std::uint8_t>(to);
