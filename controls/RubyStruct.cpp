@@ -9,11 +9,17 @@
 
 namespace {
 
-const std::string kFusen = "\x95\x74\xE2\xB3";  // 付箋
 const std::string kBouten = "\x96\x54\x93\x5F"; // 傍点
 
 bool endsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// An annotation text found by a search: equal to the text, or, by kind,
+// ending with its last four bytes.
+bool foundBy(std::string_view annotation, std::string_view text, bool byKind) {
+    return byKind ? endsWith(annotation, text.substr(text.size() >= 4 ? text.size() - 4 : 0))
+                  : annotation == text;
 }
 
 bool sortedBefore(const TRubyStruct& a, const TRubyStruct& b) {
@@ -62,7 +68,7 @@ bool TRubyStruct::setText(std::string_view t) {
 }
 
 RubyKind rubyKind(std::string_view text) {
-    if (endsWith(text, kFusen))
+    if (endsWith(text, kStickyNoteSuffix))
         return RubyKind::StickyNote;
     if (endsWith(text, kBouten))
         return RubyKind::Emphasis;
@@ -142,22 +148,16 @@ int RubyList::RubyHitIndex(int paragraph, int* past) const {
 }
 
 int RubyList::GetRubyFindNum(std::string_view text, bool byKind) const {
-    int n = 0;
-    for (const TRubyStruct& r : records_) {
-        const std::string t = r.text();
-        if (byKind ? endsWith(t, text.substr(text.size() >= 4 ? text.size() - 4 : 0)) : t == text)
-            ++n;
-    }
-    return n;
+    return static_cast<int>(
+        std::count_if(records_.begin(), records_.end(),
+                      [&](const TRubyStruct& r) { return foundBy(r.text(), text, byKind); }));
 }
 
 int RubyList::GetRubyFindPos(std::string_view text, int n, int* start, int* end,
                              bool byKind) const {
     int k = 0;
     for (const TRubyStruct& r : records_) {
-        const std::string t = r.text();
-        if (!(byKind ? endsWith(t, text.substr(text.size() >= 4 ? text.size() - 4 : 0))
-                     : t == text))
+        if (!foundBy(r.text(), text, byKind))
             continue;
         if (k++ == n) {
             *start = r.BaseStart;

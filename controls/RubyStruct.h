@@ -32,6 +32,9 @@ inline constexpr int kRubyTextMax = 31;
 
 enum class RubyKind { Ruby, Emphasis, StickyNote };
 
+/// "付箋" (CP932): the end of every sticky note's text.
+inline const std::string kStickyNoteSuffix = "\x95\x74\xE2\xB3";
+
 /// What an annotation text stands for.
 RubyKind rubyKind(std::string_view text);
 /// A sticky note's colour (0x00BBGGRR): red for "赤付箋", yellow for "黄付箋", else blue.

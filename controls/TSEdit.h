@@ -462,7 +462,8 @@ private:
     QFont rubyFont() const;
     void rubyFontChanged();
     void paintAnnotations(QPainter& p, const QRect& r) const;
-    void paintAnnotation(QPainter& p, int i) const;
+    /// Draws annotation i, whose base starts at display-line position at.
+    void paintAnnotation(QPainter& p, int i, StrNum at) const;
     /// Where annotation marks of display-line position `at` begin: the
     /// caret point, or the start of the next line for a line's very end.
     QPoint annotationStart(StrNum at) const;

@@ -327,21 +327,21 @@ void TSEdit::paintAnnotations(QPainter& p, const QRect& r) const {
                                                            model_.ParagraphOfLine(lastLine));
     p.save();
     for (int i = first; i < past; ++i) {
-        const int line = annotations_.LinePosition(i).Index;
-        if (line >= firstLine && line <= lastLine)
-            paintAnnotation(p, i);
+        const StrNum at = annotations_.LinePosition(i);
+        if (at.Index >= firstLine && at.Index <= lastLine)
+            paintAnnotation(p, i, at);
     }
     p.restore();
 }
 
-void TSEdit::paintAnnotation(QPainter& p, int i) const {
+void TSEdit::paintAnnotation(QPainter& p, int i, StrNum at) const {
     const TRubyStruct& rec = annotations_.Record(i);
     if (rec.ParIndex >= model_.ParagraphCount() ||
         static_cast<std::size_t>(rec.BaseEnd) > model_.Paragraph(rec.ParIndex).size())
         return; // never drawn past its paragraph
     const std::string text = rec.text();
     const std::string& para = model_.Paragraph(rec.ParIndex);
-    const QPoint start = annotationStart(annotations_.LinePosition(i));
+    const QPoint start = annotationStart(at);
     const QColor color = foreground(RubyMode);
     // Horizontal: marks stand above the row, their top rubyMargin_ above it.
     // Vertical: they stand right of the column, their right edge rubyMargin_
@@ -400,7 +400,7 @@ void TSEdit::paintAnnotation(QPainter& p, int i) const {
     // one starts at the base.
     const QString ruby = platform::toUnicode(text);
     const std::u32string chars = ruby.toStdU32String();
-    const DisplayLine l = model_.Line(annotations_.LinePosition(i).Index);
+    const DisplayLine l = model_.Line(at.Index);
     const int baseOnLine =
         std::min(rec.BaseEnd, l.End) > rec.BaseStart
             ? model_.TextWidth(std::string_view(para).substr(

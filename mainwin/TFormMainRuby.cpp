@@ -18,12 +18,6 @@
 
 namespace mainwin {
 
-namespace {
-
-const std::string kNote = "\x95\x74\xE2\xB3"; // 付箋 (CP932)
-
-} // namespace
-
 void TFormMain::connectRubyCommands() {
     connect(action("RubyMode"), &QAction::triggered, this, &TFormMain::RubyModeExecute);
     connect(action("RubyOn"), &QAction::triggered, this, &TFormMain::RubyOnExecute);
@@ -94,13 +88,14 @@ void TFormMain::PostItListExecute() {
     TFormQYSearch window(this);
     window.OnSelect = [this](TFormQYSearch& w) {
         int start = 0, end = 0;
-        const int p = m_textMain->GetRubyFindPos(kNote, w.SelIndex(), &start, &end, true);
+        const int p =
+            m_textMain->GetRubyFindPos(kStickyNoteSuffix, w.SelIndex(), &start, &end, true);
         if (p < 0)
             platform::tell(this, QStringLiteral("エラー"), platform::Severity::Error);
         else
             m_textMain->SelectPStr(p, start, end);
     };
-    const int count = m_textMain->GetRubyFindNum(kNote, true);
+    const int count = m_textMain->GetRubyFindNum(kStickyNoteSuffix, true);
     window.PrepareNotes(count);
     if (count <= 0) {
         platform::tell(this, QStringLiteral("付箋はありません."));
@@ -109,7 +104,7 @@ void TFormMain::PostItListExecute() {
         const TextModel& model = m_textMain->Model();
         for (const TRubyStruct& r : m_textMain->GetAnnotations().Records()) {
             const std::string text = r.text();
-            if (text.size() < kNote.size() || text.compare(text.size() - 4, 4, kNote) != 0)
+            if (rubyKind(text) != RubyKind::StickyNote)
                 continue;
             const std::string base = model.Paragraph(r.ParIndex)
                                          .substr(static_cast<std::size_t>(r.BaseStart),

@@ -1,6 +1,7 @@
 #include "TFormQYSearch.h"
 
 #include "ItemImages.h"
+#include "platform/Colors.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -34,8 +35,7 @@ constexpr NoteKind kNotes[3] = {
 
 QPixmap swatch(std::uint32_t bgr) {
     QPixmap p(24, 14);
-    p.fill(QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                  static_cast<int>((bgr >> 16) & 0xFF)));
+    p.fill(platform::toQColor(bgr));
     QPainter painter(&p);
     painter.setPen(Qt::gray);
     painter.drawRect(p.rect().adjusted(0, 0, -1, -1));
