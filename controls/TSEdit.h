@@ -457,6 +457,7 @@ private:
     void updateComposition(const std::string& text, int cursor, int clauseStart, int clauseEnd);
     /// Puts the paragraph back as it was before the composition.
     void endComposition();
+    void showComposedParagraph(int paragraph, std::string text, int caret);
     void paintComposition(QPainter& p, int line, int origin) const;
     // annotations
     QFont rubyFont() const;

@@ -80,6 +80,22 @@ bool TSEdit::startComposition() {
     return true;
 }
 
+// Shows the paragraph with new text and the caret at offset in it,
+// repainting its rows (and those below when its line count changed).
+void TSEdit::showComposedParagraph(int paragraph, std::string text, int caret) {
+    const int oldLines = model_.LineCountOf(paragraph);
+    dirtyFirst_ = dirtyLast_ = -1;
+    model_.SetParagraphText(paragraph, std::move(text));
+    model_.SetCaret({paragraph, caret});
+    model_.SetAnchor(model_.GetParagraphStrNum());
+    ensureCaretVisible();
+    const int first = model_.FirstLineOf(paragraph);
+    updateRows(first, model_.LineCountOf(paragraph) == oldLines ? first + oldLines - 1
+                                                                : firstLine_ + linesPerPage() + 2);
+    dirtyFirst_ = dirtyLast_ = -1;
+    restartBlink();
+}
+
 void TSEdit::updateComposition(const std::string& text, int cursor, int clauseStart,
                                int clauseEnd) {
     CompositionState& c = composition_;
@@ -87,19 +103,9 @@ void TSEdit::updateComposition(const std::string& text, int cursor, int clauseSt
     c.clauseStart = clauseStart;
     c.clauseEnd = clauseEnd;
     const auto start = static_cast<std::size_t>(c.start);
-    std::string para = c.snapshot.substr(0, start) + text + c.snapshot.substr(start);
-    const int oldLines = model_.LineCountOf(c.paragraph);
-    dirtyFirst_ = dirtyLast_ = -1;
-    model_.SetParagraphText(c.paragraph, std::move(para));
-    model_.SetCaret({c.paragraph, c.start + cursor});
-    model_.SetAnchor(model_.GetParagraphStrNum());
-    ensureCaretVisible();
-    const int first = model_.FirstLineOf(c.paragraph);
-    updateRows(first, model_.LineCountOf(c.paragraph) == oldLines
-                          ? first + oldLines - 1
-                          : firstLine_ + linesPerPage() + 2);
-    dirtyFirst_ = dirtyLast_ = -1;
-    restartBlink();
+    showComposedParagraph(c.paragraph,
+                          c.snapshot.substr(0, start) + text + c.snapshot.substr(start),
+                          c.start + cursor);
     if (QInputMethod* im = QGuiApplication::inputMethod())
         im->update(Qt::ImCursorRectangle);
 }
@@ -109,20 +115,9 @@ void TSEdit::endComposition() {
         return;
     CompositionState c = std::move(composition_);
     composition_ = {};
-    if (c.paragraph >= model_.ParagraphCount())
-        return;
     // The paragraph exactly as it was, the caret where the composition began.
-    const int oldLines = model_.LineCountOf(c.paragraph);
-    dirtyFirst_ = dirtyLast_ = -1;
-    model_.SetParagraphText(c.paragraph, std::move(c.snapshot));
-    model_.SetCaret({c.paragraph, c.start});
-    model_.SetAnchor(model_.GetParagraphStrNum());
-    const int first = model_.FirstLineOf(c.paragraph);
-    updateRows(first, model_.LineCountOf(c.paragraph) == oldLines
-                          ? first + oldLines - 1
-                          : firstLine_ + linesPerPage() + 2);
-    dirtyFirst_ = dirtyLast_ = -1;
-    restartBlink();
+    if (c.paragraph < model_.ParagraphCount())
+        showComposedParagraph(c.paragraph, std::move(c.snapshot), c.start);
 }
 
 std::string TSEdit::GetText() const {
