@@ -1,6 +1,7 @@
 // Saving and opening documents through the main window: what is written
 // comes back, a failed open changes nothing, and the close question keeps
 // unsaved work unless the user says otherwise.
+#include "ScriptedDialogs.h"
 #include "controls/LabelBox.h"
 #include "controls/ListViewEx.h"
 #include "controls/TSEdit.h"
@@ -28,18 +29,14 @@ class TFormMainFilesTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_home;
-    std::deque<QString> m_titles;
-    std::deque<QString> m_fileNames; // answers to file dialogs; empty cancels
-    std::deque<platform::Answer> m_answers;
-    QStringList m_messages;
+    ScriptedDialogs m_dialogs;
+    std::deque<QString>& m_titles = m_dialogs.inputs;
+    std::deque<QString>& m_fileNames = m_dialogs.fileNames;
+    std::deque<platform::Answer>& m_answers = m_dialogs.answers;
+    QStringList& m_messages = m_dialogs.messages;
 
     std::unique_ptr<TFormMain> makeForm(const QString& name) {
-        StartOptions o;
-        o.workDir = m_home.path() + "/" + name + "-work/";
-        o.handOffDir = m_home.path() + "/" + name + "-Temp/";
-        o.autoSaveDir = m_home.path() + "/" + name + "-AutoSave/";
-        o.started = QDateTime::currentDateTime();
-        return std::make_unique<TFormMain>(o);
+        return makeTestForm(m_home.path(), name);
     }
 
     // A document with three items, a folder and some text in each item.
@@ -54,40 +51,9 @@ class TFormMainFilesTest : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
-        m_titles.clear();
-        m_fileNames.clear();
-        m_answers.clear();
-        m_messages.clear();
-        platform::setInputAnswerer([this](const QString&, const QString&, QString* text) {
-            if (m_titles.empty())
-                return false;
-            *text = m_titles.front();
-            m_titles.pop_front();
-            return true;
-        });
-        platform::setFileAnswerer([this](platform::FileDialogKind, const QString&, const QString&) {
-            if (m_fileNames.empty())
-                return QString();
-            QString n = m_fileNames.front();
-            m_fileNames.pop_front();
-            return n;
-        });
-        platform::setAnswerer([this](const platform::Message& m) {
-            m_messages << m.text;
-            if (m_answers.empty())
-                return platform::Answer::Ok;
-            platform::Answer a = m_answers.front();
-            m_answers.pop_front();
-            return a;
-        });
-    }
+    void init() { m_dialogs.install(); }
 
-    void cleanup() {
-        platform::setAnswerer({});
-        platform::setInputAnswerer({});
-        platform::setFileAnswerer({});
-    }
+    void cleanup() { ScriptedDialogs::uninstall(); }
 
     void saveAsThenOpenGivesTheSameDocument() {
         auto form = makeForm("a");

@@ -1,5 +1,6 @@
 // Links from the text to items and pictures, the picture viewer, and
 // automatic scrolling, from the main window's commands.
+#include "ScriptedDialogs.h"
 #include "controls/TSEdit.h"
 #include "mainwin/OutlineTree.h"
 #include "mainwin/TFormMain.h"
@@ -29,43 +30,17 @@ class TFormMainLinksTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_home;
-    std::deque<QString> m_inputs;
-    std::deque<platform::Answer> m_answers;
-    QStringList m_messages;
+    ScriptedDialogs m_dialogs;
+    std::deque<QString>& m_inputs = m_dialogs.inputs;
+    std::deque<platform::Answer>& m_answers = m_dialogs.answers;
+    QStringList& m_messages = m_dialogs.messages;
 
-    std::unique_ptr<TFormMain> makeForm() {
-        StartOptions o;
-        o.workDir = m_home.path() + "/work/";
-        o.started = QDateTime::currentDateTime();
-        return std::make_unique<TFormMain>(o);
-    }
+    std::unique_ptr<TFormMain> makeForm() { return makeTestForm(m_home.path(), "links"); }
 
 private Q_SLOTS:
-    void init() {
-        m_inputs.clear();
-        m_answers.clear();
-        m_messages.clear();
-        platform::setInputAnswerer([this](const QString&, const QString&, QString* text) {
-            if (m_inputs.empty())
-                return false;
-            *text = m_inputs.front();
-            m_inputs.pop_front();
-            return true;
-        });
-        platform::setAnswerer([this](const platform::Message& m) {
-            m_messages << m.text;
-            if (m_answers.empty())
-                return platform::Answer::Ok;
-            platform::Answer a = m_answers.front();
-            m_answers.pop_front();
-            return a;
-        });
-    }
+    void init() { m_dialogs.install(); }
 
-    void cleanup() {
-        platform::setAnswerer({});
-        platform::setInputAnswerer({});
-    }
+    void cleanup() { ScriptedDialogs::uninstall(); }
 
     void pictureNamesInAParagraph() {
         const struct {

@@ -1,6 +1,7 @@
 // Ruby, sticky notes and the writing direction from the main window's
 // commands: annotations survive switching items, saving and opening in
 // both storage modes, and the direction is kept with the document.
+#include "ScriptedDialogs.h"
 #include "controls/LabelBox.h"
 #include "controls/TSEdit.h"
 #include "mainwin/TFormMain.h"
@@ -51,18 +52,14 @@ class TFormMainRubyTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_home;
-    std::deque<QString> m_inputs; // answers to input boxes; none cancels
-    std::deque<QString> m_fileNames;
-    std::deque<platform::Answer> m_answers;
-    QStringList m_messages;
+    ScriptedDialogs m_dialogs;
+    std::deque<QString>& m_inputs = m_dialogs.inputs;
+    std::deque<QString>& m_fileNames = m_dialogs.fileNames;
+    std::deque<platform::Answer>& m_answers = m_dialogs.answers;
+    QStringList& m_messages = m_dialogs.messages;
 
     std::unique_ptr<TFormMain> makeForm(const QString& name) {
-        StartOptions o;
-        o.workDir = m_home.path() + "/" + name + "-work/";
-        o.handOffDir = m_home.path() + "/" + name + "-Temp/";
-        o.autoSaveDir = m_home.path() + "/" + name + "-AutoSave/";
-        o.started = QDateTime::currentDateTime();
-        return std::make_unique<TFormMain>(o);
+        return makeTestForm(m_home.path(), name);
     }
 
     // The colour window answers as a user choosing a colour (0 red, 1
@@ -76,39 +73,10 @@ class TFormMainRubyTest : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
-        m_inputs.clear();
-        m_fileNames.clear();
-        m_answers.clear();
-        m_messages.clear();
-        platform::setInputAnswerer([this](const QString&, const QString&, QString* text) {
-            if (m_inputs.empty())
-                return false;
-            *text = m_inputs.front();
-            m_inputs.pop_front();
-            return true;
-        });
-        platform::setFileAnswerer([this](platform::FileDialogKind, const QString&, const QString&) {
-            if (m_fileNames.empty())
-                return QString();
-            QString n = m_fileNames.front();
-            m_fileNames.pop_front();
-            return n;
-        });
-        platform::setAnswerer([this](const platform::Message& m) {
-            m_messages << m.text;
-            if (m_answers.empty())
-                return platform::Answer::Ok;
-            platform::Answer a = m_answers.front();
-            m_answers.pop_front();
-            return a;
-        });
-    }
+    void init() { m_dialogs.install(); }
 
     void cleanup() {
-        platform::setAnswerer({});
-        platform::setInputAnswerer({});
-        platform::setFileAnswerer({});
+        ScriptedDialogs::uninstall();
         TFormQYSearch::setAnswerer({});
     }
 
