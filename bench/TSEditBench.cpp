@@ -165,6 +165,15 @@ BENCHMARK(BM_RebreakAfterInsert)
     ->Arg(1 << 20)
     ->Unit(benchmark::kMicrosecond);
 
+// Paints the whole control into an image once per iteration.
+void renderEachIteration(benchmark::State& state, TSEdit& edit) {
+    QImage image(edit.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        edit.render(&image);
+        benchmark::ClobberMemory();
+    }
+}
+
 // Painting one screen (800 x 600) of a long text into an image.
 void BM_FullRepaint(benchmark::State& state) {
     TSEdit edit;
@@ -174,11 +183,7 @@ void BM_FullRepaint(benchmark::State& state) {
     edit.SetFirstParagraph(100);
     if (state.range(0)) // with a selection over the whole screen
         edit.SetSelection({100, 0}, {140, 0});
-    QImage image(edit.size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        edit.render(&image);
-        benchmark::ClobberMemory();
-    }
+    renderEachIteration(state, edit);
 }
 BENCHMARK(BM_FullRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -193,11 +198,7 @@ void BM_VerticalFullRepaint(benchmark::State& state) {
     edit.SetFirstParagraph(100);
     if (state.range(0)) // with a selection over the whole screen
         edit.SetSelection({100, 0}, {140, 0});
-    QImage image(edit.size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        edit.render(&image);
-        benchmark::ClobberMemory();
-    }
+    renderEachIteration(state, edit);
 }
 BENCHMARK(BM_VerticalFullRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -270,11 +271,7 @@ void BM_AnnotatedRepaint(benchmark::State& state) {
     edit.SetVerticalEdit(state.range(0) != 0);
     edit.SetRubyList(annotatedParagraphs(readCorpus("natsume_botchan.txt")), false);
     edit.SetFirstParagraph(100);
-    QImage image(edit.size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        edit.render(&image);
-        benchmark::ClobberMemory();
-    }
+    renderEachIteration(state, edit);
     state.counters["annotations"] = edit.GetRubyCount();
 }
 BENCHMARK(BM_AnnotatedRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
