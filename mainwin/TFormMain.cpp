@@ -360,10 +360,13 @@ void TFormMain::updateEditMenu() {
     action("Cut")->setEnabled(m_textMain->HasSelection());
     action("Copy")->setEnabled(m_textMain->HasSelection());
     action("Paste")->setEnabled(m_textMain->CanPaste());
-    std::string text = m_doc.current().Text;
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20)
-        text.pop_back();
-    action("SelAll")->setEnabled(!text.empty());
+    // Select-all needs something other than blanks and line ends.
+    const TextModel& model = m_textMain->Model();
+    bool printable = false;
+    for (int p = 0; p < model.ParagraphCount() && !printable; ++p)
+        printable = std::any_of(model.Paragraph(p).begin(), model.Paragraph(p).end(),
+                                [](char c) { return static_cast<unsigned char>(c) > 0x20; });
+    action("SelAll")->setEnabled(printable);
     const int view = activeView();
     m_menuLabelEdit->setEnabled(view == 0);
     m_menuTreeEdit->setEnabled(view == 1);
