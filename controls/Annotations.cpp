@@ -81,6 +81,18 @@ void Annotations::ShiftParagraphs(int fromParagraph, int delta) {
         list_.record(i).ParIndex += delta;
 }
 
+std::string Annotations::BaseText(int i) const {
+    const TRubyStruct& r = Record(i);
+    const TextModel& m = editor_.Model();
+    if (r.ParIndex >= m.ParagraphCount())
+        return {};
+    const std::string& p = m.Paragraph(r.ParIndex);
+    if (static_cast<std::size_t>(r.BaseEnd) > p.size())
+        return {};
+    return p.substr(static_cast<std::size_t>(r.BaseStart),
+                    static_cast<std::size_t>(r.BaseEnd - r.BaseStart));
+}
+
 StrNum Annotations::LinePosition(int i) const {
     const TRubyStruct& r = Record(i);
     return editor_.Model().PStr_LStr({r.ParIndex, r.BaseStart});

@@ -65,6 +65,8 @@ public:
     /// text, which has no undo either).
     void ShiftParagraphs(int fromParagraph, int delta);
 
+    /// The bytes annotation i stands over ("" when it no longer fits its paragraph).
+    std::string BaseText(int i) const;
     /// The display-line position of annotation i's base start; a start at
     /// a wrap belongs to the end of the earlier line.
     StrNum LinePosition(int i) const;

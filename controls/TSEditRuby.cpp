@@ -114,13 +114,9 @@ bool TSEdit::RubyOff(const QString& question) {
     const QString q = question.isEmpty() ? kDeleteRubyQuestion : question;
     int chosen = -1;
     for (int i : covering) {
-        const TRubyStruct& r = annotations_.Record(i);
-        const std::string& para = model_.Paragraph(r.ParIndex);
-        const std::string base =
-            para.substr(std::min(static_cast<std::size_t>(r.BaseStart), para.size()),
-                        static_cast<std::size_t>(r.BaseEnd - r.BaseStart));
-        const QString text = platform::toUnicode(base) + QStringLiteral(" / ") +
-                             platform::toUnicode(r.text()) + QStringLiteral("\r\n") + q;
+        const QString text = platform::toUnicode(annotations_.BaseText(i)) + QStringLiteral(" / ") +
+                             platform::toUnicode(annotations_.Record(i).text()) +
+                             QStringLiteral("\r\n") + q;
         if (platform::ask(this,
                           {text, {}, platform::Buttons::OkCancel, platform::Severity::Question}) ==
             platform::Answer::Ok)

@@ -101,15 +101,11 @@ void TFormMain::PostItListExecute() {
         platform::tell(this, QStringLiteral("付箋はありません."));
     } else {
         // One line per note in the text's order: its colour word and the noted text.
-        const TextModel& model = m_textMain->Model();
-        for (const TRubyStruct& r : m_textMain->GetAnnotations().Records()) {
-            const std::string text = r.text();
-            if (rubyKind(text) != RubyKind::StickyNote)
-                continue;
-            const std::string base = model.Paragraph(r.ParIndex)
-                                         .substr(static_cast<std::size_t>(r.BaseStart),
-                                                 static_cast<std::size_t>(r.BaseEnd - r.BaseStart));
-            window.addNoteLine(platform::toUnicode(text + base));
+        const Annotations& notes = m_textMain->GetAnnotations();
+        for (int i = 0; i < notes.GetRubyCount(); ++i) {
+            const std::string text = notes.Record(i).text();
+            if (rubyKind(text) == RubyKind::StickyNote)
+                window.addNoteLine(platform::toUnicode(text + notes.BaseText(i)));
         }
         window.ShowIn(TFormQYSearch::NoteList);
     }
