@@ -175,7 +175,10 @@ void TSEditTest::scrollBarFollowsTheText() {
     e.resize(300, 200);
     e.SetText("a\r\nb\r\n");
     QVERIFY(!e.GetScrBar(false));
-    QVERIFY(e.LoadFromFile(QStringLiteral(QYRETH_CORPUS_DIR "/akutagawa_rashomon.txt")));
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += sj("雨の降る夕暮れのことである。一人の男が門の下で雨やみを待っていた。") + "\r\n";
+    e.SetText(text);
     QVERIFY(e.Model().ParagraphCount() > 60);
     QVERIFY(e.GetScrBar(false));
     QCOMPARE(e.verticalScrollBar()->maximum(), e.Model().LineCount() - 1);

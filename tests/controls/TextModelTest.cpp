@@ -3,12 +3,14 @@
 // width 1, full width 2).
 
 #include "controls/TextModel.h"
+#include "TestCorpus.h"
 #include "TestText.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 namespace {
@@ -20,12 +22,18 @@ std::string readFile(const std::filesystem::path& path) {
     return s.str();
 }
 
+// Our fixture, then every corpus text when the corpus is there.
 std::vector<std::filesystem::path> corpusFiles() {
     std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator(QYRETH_CORPUS_DIR))
-        if (e.path().extension() == ".txt")
-            files.push_back(e.path());
+    if (testcorpus::haveCorpus()) {
+        for (const auto& e : std::filesystem::directory_iterator(testcorpus::corpusDir()))
+            if (e.path().extension() == ".txt")
+                files.push_back(e.path());
+    } else {
+        std::cout << testcorpus::skipReason("every Aozora text round-trips byte for byte") << '\n';
+    }
     std::sort(files.begin(), files.end());
+    files.insert(files.begin(), testcorpus::fixture("sample.txt"));
     return files;
 }
 

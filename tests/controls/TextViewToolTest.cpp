@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "TestCorpus.h"
+
 class TextViewToolTest : public QObject {
     Q_OBJECT
 
@@ -56,18 +58,20 @@ private Q_SLOTS:
     void missingFileFails();
 
 private:
-    const QString corpusFile = QStringLiteral(QYRETH_CORPUS_DIR "/akutagawa_rashomon.txt");
+    const QString textFile = QString::fromStdString(testcorpus::fixture("sample.txt").string());
 };
 
 void TextViewToolTest::printsKinsokuLinesOfTheFile() {
-    const Run r = run({"--chars", "20", corpusFile});
+    const Run r = run({"--chars", "20", textFile});
     QCOMPARE(r.exitCode, 0);
-    const QStringList expected = paragraphs(corpusFile);
+    const QStringList expected = paragraphs(textFile);
     QStringList joined(expected.size());
     int lineIndex = 0, hung = 0;
     for (const QString& row : r.out.split('\n', Qt::SkipEmptyParts)) {
-        const QStringList f = row.split('\t');
-        QCOMPARE(f.size(), 3);
+        // The line's text is the rest of the row: it may itself hold a TAB.
+        QStringList f = row.split('\t');
+        QVERIFY(f.size() >= 3);
+        f = QStringList{f[0], f[1], row.section('\t', 2)};
         QCOMPARE(f[1].toInt(), lineIndex++);
         const int p = f[0].toInt();
         QVERIFY(p >= 0 && p < expected.size());
@@ -85,7 +89,7 @@ void TextViewToolTest::printsKinsokuLinesOfTheFile() {
 }
 
 void TextViewToolTest::emptySetsNeverHang() {
-    const Run r = run({"--chars", "20", "--top", "", "--bottom", "", corpusFile});
+    const Run r = run({"--chars", "20", "--top", "", "--bottom", "", textFile});
     QCOMPARE(r.exitCode, 0);
     for (const QString& row : r.out.split('\n', Qt::SkipEmptyParts))
         QVERIFY(cells(row.section('\t', 2)) <= 40);
@@ -94,7 +98,7 @@ void TextViewToolTest::emptySetsNeverHang() {
 void TextViewToolTest::writesAPictureQuietly() {
     QTemporaryDir dir;
     const QString png = dir.filePath("out.png");
-    const Run r = run({"--quiet", "--chars", "20", "--png", png, corpusFile});
+    const Run r = run({"--quiet", "--chars", "20", "--png", png, textFile});
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.isEmpty());
     const QImage img(png);
@@ -105,7 +109,7 @@ void TextViewToolTest::writesAPictureQuietly() {
 void TextViewToolTest::writesAVerticalPicture() {
     QTemporaryDir dir;
     const QString png = dir.filePath("out.png");
-    const Run r = run({"--quiet", "--vertical", "--chars", "20", "--png", png, corpusFile});
+    const Run r = run({"--quiet", "--vertical", "--chars", "20", "--png", png, textFile});
     QCOMPARE(r.exitCode, 0);
     const QImage img(png);
     QVERIFY(!img.isNull());
@@ -119,7 +123,7 @@ void TextViewToolTest::writesAVerticalPicture() {
             }
         return false;
     };
-    // The first line, the title "羅生門", is the rightmost column, from the
+    // The first line, the title "門の前", is the rightmost column, from the
     // top margin down three cells; below it that column stays empty.
     const int right = img.width(), margin = 10, gap = 20;
     QVERIFY(!dark(QRect(0, 0, right, margin)));

@@ -1,4 +1,5 @@
 // Folioset and Lexoscope start with their titles and take their command lines.
+#include "TestCorpus.h"
 #include "analyzer/TFormLexoscope.h"
 #include "controls/TSEdit.h"
 #include "print/TFormFolioset.h"
@@ -21,7 +22,7 @@ private Q_SLOTS:
     }
 
     void lexoscopeLoadsItsInputFile() {
-        const QString path = QStringLiteral(QYRETH_CORPUS_DIR "/akutagawa_rashomon.txt");
+        const QString path = QString::fromStdString(testcorpus::fixture("sample.txt").string());
         analyzer::TFormMain form(path);
         QCOMPARE(form.windowTitle(), QStringLiteral("文章解析"));
         QFile f(path);

@@ -1,4 +1,5 @@
 #include "regex/BRegexp.h"
+#include "TestCorpus.h"
 #include "platform/Cp932.h"
 
 #include <fstream>
@@ -64,18 +65,29 @@ TEST(BRegexp, PathologicalPatternsStopAtTheRetryLimit) {
     EXPECT_FALSE(message.empty());
 }
 
-TEST(BRegexp, CountsWordsInARealText) {
-    std::ifstream in(QYRETH_CORPUS_DIR "/natsume_wagahai_wa_neko_de_aru.txt", std::ios::binary);
-    ASSERT_TRUE(in);
+// The regex count of a word equals a count by whole characters.
+static void expectWordCount(const std::filesystem::path& path, const char* utf8Word, int atLeast) {
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string text = ss.str();
-    const std::string word = sjis("吾輩");
-    // Reference count: walk the text by characters.
+    const std::string word = sjis(utf8Word);
     int expected = 0;
     for (std::size_t p = 0; p < text.size(); p = platform::nextChar(text, p))
         if (text.compare(p, word.size(), word) == 0)
             ++expected;
-    EXPECT_GT(expected, 400);
+    EXPECT_GE(expected, atLeast);
     EXPECT_EQ(SearchAll("/" + word + "/k", text, nullptr), expected);
+}
+
+TEST(BRegexp, CountsWordsInOurSample) {
+    expectWordCount(testcorpus::fixture("sample.txt"), "男", 4);
+}
+
+TEST(BRegexp, CountsWordsInARealText) {
+    const auto path = testcorpus::corpusFile("natsume_wagahai_wa_neko_de_aru.txt");
+    if (path.empty())
+        GTEST_SKIP() << testcorpus::skipReason("a word count over a whole novel");
+    expectWordCount(path, "吾輩", 400);
 }
