@@ -3,6 +3,26 @@
 #include <algorithm>
 #include <numeric>
 
+namespace {
+
+/// A label's edges from a place and a size that may come from a damaged
+/// file or a wild drag, within the board's bounds. 64-bit, so that no sum
+/// overflows.
+void place(Label_Data& l, std::int64_t left, std::int64_t top, std::int64_t width,
+           std::int64_t height) {
+    const std::int64_t maxStart = kMaxLabelEdge - kMinLabelSize;
+    left = std::clamp<std::int64_t>(left, 0, maxStart);
+    top = std::clamp<std::int64_t>(top, 0, maxStart);
+    width = std::clamp<std::int64_t>(width, kMinLabelSize, kMaxLabelEdge - left);
+    height = std::clamp<std::int64_t>(height, kMinLabelSize, kMaxLabelEdge - top);
+    l.left = static_cast<int>(left);
+    l.top = static_cast<int>(top);
+    l.right = static_cast<int>(left + width);
+    l.bottom = static_cast<int>(top + height);
+}
+
+} // namespace
+
 LabelBoard::LabelBoard() {
     labels_.push_back(Label_Data{"Title", 0, 0, 20, 20, 0xFFFFFF, 2});
 }
@@ -13,10 +33,7 @@ int LabelBoard::CreateNewOne(const std::string& title, unsigned x, unsigned y, u
         return selection_;
     Label_Data label;
     label.title = title;
-    label.left = static_cast<int>(x);
-    label.top = static_cast<int>(y);
-    label.right = label.left + static_cast<int>(w);
-    label.bottom = label.top + static_cast<int>(h);
+    place(label, x, y, w, h);
     label.colour = col;
     label.thickness = static_cast<int>(th);
     labels_.push_back(std::move(label));
@@ -54,16 +71,40 @@ bool LabelBoard::ReCreateAllLabel(int count, const std::vector<std::string>& tit
     for (std::size_t i = 0; i < n; ++i) {
         Label_Data& l = fresh[i];
         l.title = titles[i];
-        l.left = lefts[i];
-        l.top = tops[i];
-        l.right = lefts[i] + widths[i];
-        l.bottom = tops[i] + heights[i];
+        place(l, lefts[i], tops[i], widths[i], heights[i]);
         l.colour = colours[i];
         l.thickness = thicknesses[i];
     }
     labels_ = std::move(fresh);
     selection_ = std::min(selection_, Count() - 1);
     return true;
+}
+
+void LabelBoard::ClampGeometry(Label_Data& l) {
+    place(l, l.left, l.top, std::int64_t{l.right} - l.left, std::int64_t{l.bottom} - l.top);
+}
+
+void LabelBoard::SetSelData_X(unsigned value) {
+    Label_Data& l = sel();
+    // The right edge stays unless the minimum width pushes it out.
+    const std::int64_t left = std::min<std::int64_t>(value, kMaxLabelEdge - kMinLabelSize);
+    place(l, left, l.top, std::int64_t{l.right} - left, l.height());
+}
+
+void LabelBoard::SetSelData_Y(unsigned value) {
+    Label_Data& l = sel();
+    const std::int64_t top = std::min<std::int64_t>(value, kMaxLabelEdge - kMinLabelSize);
+    place(l, l.left, top, l.width(), std::int64_t{l.bottom} - top);
+}
+
+void LabelBoard::SetSelData_H(unsigned value) {
+    Label_Data& l = sel();
+    place(l, l.left, l.top, l.width(), value);
+}
+
+void LabelBoard::SetSelData_W(unsigned value) {
+    Label_Data& l = sel();
+    place(l, l.left, l.top, value, l.height());
 }
 
 bool LabelBoard::SetSelIndex(unsigned index) {
@@ -202,8 +243,8 @@ LabelBoard::Drag LabelBoard::PressLeft(int x, int y) {
     }
     if (drag_ != Drag::None || SelectByPoint(x, y) < 0)
         return Drag::None;
-    lastX_ = x;
-    lastY_ = y;
+    pressX_ = x;
+    pressY_ = y;
     const Label_Data& l = sel();
     dragOrigin_ = BoardRect{l.left, l.top, l.right, l.bottom};
     drag_ = PutTargetRect().contains(x, y) ? Drag::Resizing : Drag::Moving;
@@ -218,23 +259,24 @@ void LabelBoard::PressOther(int x, int y) {
 bool LabelBoard::DragTo(int x, int y) {
     if (locked_ || drag_ == Drag::None)
         return false;
-    const int dx = x - lastX_;
-    const int dy = y - lastY_;
-    lastX_ = x;
-    lastY_ = y;
-    if (dx == 0 && dy == 0)
-        return false;
+    // The label follows the mouse from where the drag began, so that it
+    // stays under the same point of the label after it met a bound.
+    const std::int64_t dx = std::int64_t{x} - pressX_;
+    const std::int64_t dy = std::int64_t{y} - pressY_;
+    const BoardRect& o = dragOrigin_;
     Label_Data& l = sel();
+    const Label_Data before = l;
     if (drag_ == Drag::Moving) {
-        l.left += dx;
-        l.right += dx;
-        l.top += dy;
-        l.bottom += dy;
+        // Kept on the board: the whole label moves no further than its edge.
+        const std::int64_t w = o.right - o.left;
+        const std::int64_t h = o.bottom - o.top;
+        place(l, std::min(o.left + dx, kMaxLabelEdge - w), std::min(o.top + dy, kMaxLabelEdge - h),
+              w, h);
     } else {
-        // No lower limit: a resize may turn the label inside out.
-        l.right += dx;
-        l.bottom += dy;
+        place(l, o.left, o.top, o.right - o.left + dx, o.bottom - o.top + dy);
     }
+    if (l == before)
+        return false;
     // A resize changes the label as much as a move does; the owner reads
     // this flag to mark the document modified.
     moved_ = true;

@@ -24,6 +24,15 @@ struct Label_Data {
     bool operator==(const Label_Data&) const = default;
 };
 
+/// The smallest width and height of a label, in pixels: a smaller label
+/// could not be both pressed to move and taken by its corner to resize.
+/// Every way a label gets its size (drag, typed values, loading, counting)
+/// keeps to it.
+inline constexpr int kMinLabelSize = 4;
+/// The farthest right or bottom edge a label may have (a widget cannot be
+/// larger, and edges computed from it cannot overflow).
+inline constexpr int kMaxLabelEdge = 16777215;
+
 /// A rectangle in board pixels, right and bottom exclusive.
 struct BoardRect {
     int left = 0;
@@ -47,7 +56,8 @@ public:
     int GetSelIndex() const { return selection_; }
 
     /// Appends a label and selects it; returns the new selection. When locked
-    /// nothing is added and the present selection is returned.
+    /// nothing is added and the present selection is returned. The place and
+    /// size are clamped as for ClampGeometry.
     int CreateNewOne(const std::string& title, unsigned x, unsigned y, unsigned h, unsigned w,
                      std::uint32_t col, unsigned th);
     /// Removes a label; the selected label stays selected when another one
@@ -58,6 +68,7 @@ public:
     /// Replaces every label. The parallel lists must hold at least count
     /// entries and count must be at least 1, otherwise nothing changes and
     /// false is returned. The selection index is kept (within the new count).
+    /// Geometry from a damaged file is clamped as for ClampGeometry.
     bool ReCreateAllLabel(int count, const std::vector<std::string>& titles,
                           const std::vector<int>& tops, const std::vector<int>& lefts,
                           const std::vector<int>& heights, const std::vector<int>& widths,
@@ -85,10 +96,13 @@ public:
     std::uint32_t GetSelData_Col() const { return sel().colour; }
     int GetSelData_Th() const { return sel().thickness; }
     void SetSelData_Title(const std::string& title) { sel().title = title; }
-    void SetSelData_X(unsigned value) { sel().left = static_cast<int>(value); }
-    void SetSelData_Y(unsigned value) { sel().top = static_cast<int>(value); }
-    void SetSelData_H(unsigned value) { sel().bottom = sel().top + static_cast<int>(value); }
-    void SetSelData_W(unsigned value) { sel().right = sel().left + static_cast<int>(value); }
+    /// The place and size setters keep the label within ClampGeometry's
+    /// bounds: X and Y move one edge (the opposite one moves only as far as
+    /// the minimum size needs), H and W move the bottom or right edge.
+    void SetSelData_X(unsigned value);
+    void SetSelData_Y(unsigned value);
+    void SetSelData_H(unsigned value);
+    void SetSelData_W(unsigned value);
     void SetSelData_Col(std::uint32_t value) { sel().colour = value; }
     void SetSelData_Th(unsigned value) { sel().thickness = static_cast<int>(value); }
 
@@ -144,6 +158,11 @@ public:
     /// The coordinates hint: left "," top CR LF right "," bottom.
     std::string HintText() const;
 
+    /// A label's rectangle made sound: left and top at least 0, width and
+    /// height at least kMinLabelSize, right and bottom at most kMaxLabelEdge.
+    /// Values that fit are kept as they are.
+    static void ClampGeometry(Label_Data& label);
+
 private:
     Label_Data& sel() { return labels_[static_cast<std::size_t>(selection_)]; }
     const Label_Data& sel() const { return labels_[static_cast<std::size_t>(selection_)]; }
@@ -156,7 +175,7 @@ private:
     bool locked_ = false;
     Drag drag_ = Drag::None;
     bool moved_ = false;
-    int lastX_ = 0;
-    int lastY_ = 0;
+    int pressX_ = 0;
+    int pressY_ = 0;
     BoardRect dragOrigin_;
 };

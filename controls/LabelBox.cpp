@@ -241,15 +241,13 @@ void TLabelBox::DrawLabel(QPainter& p, const Label_Data& label, bool selected) c
         p.fillRect(toQRect(r), colour);
     else
         fillFrame(p, r, th, QBrush(colour));
-    // The title stays inside its card, so that close cards do not write
-    // over each other.
+    // The title starts 2 pixels inside the card's corner and runs on past
+    // its edge when it is longer than the card is wide: the default card is
+    // narrower than most titles, and a cut title cannot be read.
     p.setPen(fontColor_);
-    p.save();
-    p.setClipRect(toQRect(r), Qt::IntersectClip);
     p.drawText(QRect(label.left + 2, label.top + 2, 1, 1),
                Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
                platform::toUnicode(label.title));
-    p.restore();
 }
 
 void TLabelBox::DrawAData(QPainter& p, int style) const {

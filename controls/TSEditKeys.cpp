@@ -159,6 +159,19 @@ void TSEdit::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (!command && arrowKey(key, shift))
         return;
+    // Ctrl+Home and Ctrl+End go to the start and the end of the whole text
+    // in either writing direction; with Shift they extend the selection.
+    if ((key == Qt::Key_Home || key == Qt::Key_End) && (mods & Qt::ControlModifier) &&
+        !(mods & (Qt::AltModifier | Qt::MetaModifier))) {
+        moveCaretBy(
+            [this, key] {
+                const int last = model_.LineCount() - 1;
+                model_.SetCaretLine(key == Qt::Key_Home ? StrNum{0, 0}
+                                                        : StrNum{last, model_.Line(last).Length()});
+            },
+            shift);
+        return;
+    }
     switch (key) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:

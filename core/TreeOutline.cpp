@@ -1,7 +1,10 @@
 #include "TreeOutline.h"
 
+#include "QyFile.h"
+
 #include <QFile>
 #include <algorithm>
+#include <unordered_map>
 
 namespace core {
 
@@ -25,6 +28,9 @@ TreeReadResult ParseTreeFile(std::string_view bytes) {
     int previous = -1;
     std::size_t lineNo = 0;
     std::size_t i = 0;
+    // A node's text names its item or its folder; a text met twice makes
+    // two nodes for one item, or a folder that cannot be told from another.
+    std::unordered_map<std::string_view, std::size_t> seenOnLine;
     while (i < bytes.size()) {
         std::size_t end = bytes.find_first_of("\r\n", i);
         if (end == std::string_view::npos)
@@ -47,7 +53,17 @@ TreeReadResult ParseTreeFile(std::string_view bytes) {
             r.tree.clear();
             return r;
         }
-        r.tree.push_back({level, std::string(line.substr(textAt))});
+        const std::string_view text = line.substr(textAt);
+        const auto [seen, fresh] = seenOnLine.try_emplace(text, lineNo);
+        if (!fresh) {
+            r.error = QStringLiteral("ツリーファイルの%1行目「%2」は%3行目と同じ名前です.")
+                          .arg(lineNo)
+                          .arg(displayTitle(text))
+                          .arg(seen->second);
+            r.tree.clear();
+            return r;
+        }
+        r.tree.push_back({level, std::string(text)});
         previous = level;
     }
     r.ok = true;

@@ -34,7 +34,9 @@ struct TreeReadResult {
 
 /// Parses .tre bytes: the depth of a line is its count of leading TABs and
 /// spaces together; CR LF, CR or LF end a line; blank lines are skipped. A
-/// line more than one level deeper than the previous node is refused.
+/// line more than one level deeper than the previous node is refused, and
+/// so is a node text met twice (every item has one node, and folder names
+/// are as unique as titles).
 TreeReadResult ParseTreeFile(std::string_view bytes);
 
 /// Larger .tre files are refused unread.

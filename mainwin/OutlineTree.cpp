@@ -1,6 +1,8 @@
 #include "OutlineTree.h"
 
 #include <QDropEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 namespace mainwin {
 
@@ -157,25 +159,54 @@ void OutlineTree::dragMoveEvent(QDragMoveEvent* event) {
         event->ignore();
 }
 
+QRect OutlineTree::iconAndLabelRect(QTreeWidgetItem* node) const {
+    const QModelIndex index = indexFromItem(node);
+    QStyleOptionViewItem opt;
+    initViewItemOption(&opt); // the view's font, icon size and the like
+    opt.rect = visualRect(index);
+    opt.index = index;
+    opt.text = node->text(0);
+    opt.features |= QStyleOptionViewItem::HasDisplay;
+    const QIcon icon = node->icon(0);
+    if (!icon.isNull()) {
+        opt.icon = icon;
+        opt.features |= QStyleOptionViewItem::HasDecoration;
+        opt.decorationSize = icon.actualSize(opt.decorationSize);
+    }
+    const QVariant font = node->data(0, Qt::FontRole);
+    if (font.isValid()) {
+        opt.font = font.value<QFont>();
+        opt.fontMetrics = QFontMetrics(opt.font);
+    }
+    // The text area reaches to the end of the column; the label itself ends
+    // with its text and the margin the style leaves on either side of it.
+    const QRect text = style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, this);
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &opt, this) + 1;
+    const int right = text.left() + 2 * margin + opt.fontMetrics.horizontalAdvance(opt.text);
+    return QRect(QPoint(opt.rect.left(), opt.rect.top()),
+                 QPoint(std::min(right, opt.rect.right()), opt.rect.bottom()));
+}
+
+std::optional<OutlineTree::DropPlace> OutlineTree::dropPlaceAt(const QPoint& pos) const {
+    QTreeWidgetItem* target = itemAt(pos);
+    if (!target)
+        return DropPlace{nullptr, AttachMode::Add};
+    const QRect label = iconAndLabelRect(target);
+    if (pos.x() < label.left())
+        return DropPlace{target, AttachMode::Insert}; // on the indent
+    if (pos.x() <= label.right())
+        return DropPlace{target, AttachMode::AddChild}; // on the icon or the label
+    return std::nullopt;
+}
+
 void OutlineTree::dropEvent(QDropEvent* event) {
     QTreeWidgetItem* node = currentItem();
     event->setDropAction(Qt::IgnoreAction); // the owner moves the node itself
     event->accept();
     if (event->source() != this || !node)
         return;
-    const QPoint pos = event->position().toPoint();
-    QTreeWidgetItem* target = itemAt(pos);
-    if (!target) {
-        Q_EMIT nodeDropped(node, nullptr, AttachMode::Add);
-        return;
-    }
-    const QRect rect = visualItemRect(target);
-    const int labelRight =
-        rect.left() + iconSize().width() + 8 + fontMetrics().horizontalAdvance(target->text(0));
-    if (pos.x() < rect.left())
-        Q_EMIT nodeDropped(node, target, AttachMode::Insert); // on the indent
-    else if (pos.x() <= labelRight)
-        Q_EMIT nodeDropped(node, target, AttachMode::AddChild); // on the icon or the label
+    if (const std::optional<DropPlace> place = dropPlaceAt(event->position().toPoint()))
+        Q_EMIT nodeDropped(node, place->destination, place->mode);
 }
 
 } // namespace mainwin

@@ -4,6 +4,7 @@
 // commands and dragging use.
 
 #include <QTreeWidget>
+#include <optional>
 
 namespace mainwin {
 
@@ -34,6 +35,19 @@ public:
     /// move commands do. False when it did not move.
     bool moveNext(QTreeWidgetItem* node);
     bool movePrev(QTreeWidgetItem* node);
+
+    /// Where a node dropped at pos (viewport coordinates) goes.
+    struct DropPlace {
+        QTreeWidgetItem* destination; ///< nullptr: the end of the root list
+        AttachMode mode;
+    };
+    /// On a node's icon or label: as its last child; below the nodes (on no
+    /// node): at the end of the root list; on a node's indent: just before
+    /// it. Anywhere else (right of the label) nowhere.
+    std::optional<DropPlace> dropPlaceAt(const QPoint& pos) const;
+    /// The part of node's row its icon and label cover, in viewport
+    /// coordinates, as the item delegate lays them out.
+    QRect iconAndLabelRect(QTreeWidgetItem* node) const;
 
 Q_SIGNALS:
     /// A node was dropped; the owner decides whether and where it moves.

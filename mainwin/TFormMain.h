@@ -232,7 +232,11 @@ private:
     void showLabelPanel();
     QString countText(std::int32_t lineCount) const;
     void LabelBoxMouseDown(Qt::MouseButton button, int x, int y);
+    void LabelBoxMouseMove();
     void LabelBoxMouseUp(Qt::MouseButton button);
+    /// Copies the place and size of board label `label` into d; true when
+    /// they differed.
+    bool copyLabelGeometry(core::Qyreth_Data& d, int label) const;
     void LabelBoxKeyDown(int key);
     void TreeViewChange(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     void ListViewMouseDown(Qt::MouseButton button, int x, int y);

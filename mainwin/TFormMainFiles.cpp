@@ -139,6 +139,10 @@ void TFormMain::RebuildViews(const core::TreeOutline& outline) {
     }
     m_labelBox->ReCreateAllLabel(static_cast<int>(n), titles, tops, lefts, heights, widths, colours,
                                  thicks);
+    // The board keeps cards on it and large enough to take with the mouse;
+    // the records follow, so that what is saved is what is shown.
+    for (std::size_t i = 0; i < n; ++i)
+        copyLabelGeometry(m_doc.Data[i], static_cast<int>(i));
     m_labelBox->SetSelIndex(0);
     treeFromOutline(outline);
     if (m_settings.NodeExpand)

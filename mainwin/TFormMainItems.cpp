@@ -77,6 +77,7 @@ int TFormMain::CreateNewData(const std::string& title) {
     SortDataByLabel();
     m_doc.AssignNextJournal(m_doc.CurIndex);
     core::Qyreth_Data& placed = m_doc.current();
+    copyLabelGeometry(placed, m_labelBox->GetSelIndex()); // as the board placed it
     const int icon = m_listView->AddItem(placed.Title, std::max(0, ColorToIndex(placed.Color)));
     const QPoint at = m_listView->GetItemPosition(icon);
     placed.IconX = at.x();

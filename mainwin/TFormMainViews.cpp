@@ -170,6 +170,8 @@ void TFormMain::connectViews() {
             [this](Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
                 LabelBoxMouseDown(b, x, y);
             });
+    connect(m_labelBox, &TLabelBox::OnMouseMove, this,
+            [this](Qt::MouseButtons, Qt::KeyboardModifiers, int, int) { LabelBoxMouseMove(); });
     connect(m_labelBox, &TLabelBox::OnMouseUp, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers, int, int) { LabelBoxMouseUp(b); });
     connect(m_labelBox, &TLabelBox::OnKeyDown, this,
@@ -330,8 +332,19 @@ void TFormMain::SortDataByLabel() {
 
 void TFormMain::LabelBoxMouseDown(Qt::MouseButton button, int x, int y) {
     StoreSelData();
-    if (button == Qt::RightButton && m_menuLabelEdit->isEnabled())
+    if (button != Qt::RightButton)
+        return;
+    // Another view's menu may have left the enabling for its own tab.
+    updateEditMenu();
+    if (m_menuLabelEdit->isEnabled())
         popUp(m_menuLabelEdit, m_labelBox->mapToGlobal(QPoint(x, y)));
+}
+
+void TFormMain::LabelBoxMouseMove() {
+    // Card places are part of the document: a card moved or resized by the
+    // mouse is a change to save, marked while the drag goes on.
+    if (m_labelBox->GetMoved() && !m_doc.Modified)
+        markModified();
 }
 
 void TFormMain::LabelBoxMouseUp(Qt::MouseButton button) {
@@ -341,18 +354,26 @@ void TFormMain::LabelBoxMouseUp(Qt::MouseButton button) {
         m_labelBox->SetSelIndex(m_doc.CurIndex);
         return;
     }
-    const bool moved = m_labelBox->GetMoved();
     SortDataByLabel();
     core::Qyreth_Data& d = m_doc.current();
-    d.LabelLeft = m_labelBox->GetSelData_X();
-    d.LabelTop = m_labelBox->GetSelData_Y();
-    d.LabelHeight = m_labelBox->GetSelData_H();
-    d.LabelWidth = m_labelBox->GetSelData_W();
+    // The board has let go of its drag by now; the record still holds the
+    // card's place from before it, so a difference is what the drag did.
+    const bool moved = copyLabelGeometry(d, m_labelBox->GetSelIndex());
     m_listView->ClearSelection(-1);
     ShowSelData(TreeAndIcon);
-    // Card places are part of the document: moving one is a change to save.
     if (moved)
         markModified();
+}
+
+bool TFormMain::copyLabelGeometry(core::Qyreth_Data& d, int label) const {
+    const Label_Data& l = m_labelBox->Board().Label(label);
+    const bool changed = d.LabelLeft != l.left || d.LabelTop != l.top ||
+                         d.LabelHeight != l.height() || d.LabelWidth != l.width();
+    d.LabelLeft = l.left;
+    d.LabelTop = l.top;
+    d.LabelHeight = l.height();
+    d.LabelWidth = l.width();
+    return changed;
 }
 
 void TFormMain::LabelBoxKeyDown(int key) {

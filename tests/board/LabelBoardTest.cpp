@@ -1,6 +1,7 @@
 #include "controls/LabelBoard.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -108,14 +109,14 @@ TEST(LabelBoard, DragMovesOrResizesAndSetsTheMovedFlag) {
     EXPECT_EQ(b.GetDrag(), LabelBoard::Drag::None);
     EXPECT_EQ((BoardRect{b.GetSelData_X(), b.GetSelData_Y(), 90, 50}), (BoardRect{40, 20, 90, 50}));
 
-    // A resize moves only right and bottom, with no lower limit, and also
-    // counts as a change of the label.
+    // A resize moves only right and bottom, not below the smallest size, and
+    // also counts as a change of the label.
     ASSERT_EQ(b.PressLeft(89, 49), LabelBoard::Drag::Resizing);
     b.DragTo(29, 9);
     EXPECT_TRUE(b.GetMoved());
     EXPECT_EQ(b.GetSelData_X(), 40);
-    EXPECT_EQ(b.GetSelData_W(), -10);
-    EXPECT_EQ(b.GetSelData_H(), -10);
+    EXPECT_EQ(b.GetSelData_W(), kMinLabelSize);
+    EXPECT_EQ(b.GetSelData_H(), kMinLabelSize);
     b.Release();
     EXPECT_EQ(b.AreaWidth(), 100);
 
@@ -266,8 +267,11 @@ TEST(LabelBoard, RecreateReplacesAllAndKeepsTheSelectionInRange) {
 TEST(LabelBoard, SelectedLabelSettersKeepTheOppositeEdge) {
     LabelBoard b;
     add(b, "A", 10, 20, 30, 40); // 10,20 - 40,60
-    b.SetSelData_X(50);          // right stays: width shrinks to -10
-    EXPECT_EQ(b.GetSelData_W(), -10);
+    b.SetSelData_X(50);          // right would stay left of left: pushed out
+    EXPECT_EQ(b.GetSelData_W(), kMinLabelSize);
+    b.SetSelData_X(20); // right stays
+    EXPECT_EQ(b.GetSelData_W(), 34);
+    b.SetSelData_X(50);
     b.SetSelData_W(30); // right = left + 30
     EXPECT_EQ(b.Label(1).right, 80);
     b.SetSelData_Y(5);
@@ -278,6 +282,66 @@ TEST(LabelBoard, SelectedLabelSettersKeepTheOppositeEdge) {
     b.SetSelData_Col(0x123456);
     b.SetSelData_Title("B");
     EXPECT_EQ(b.Label(1), (Label_Data{"B", 50, 5, 80, 20, 0x123456, 3}));
+}
+
+TEST(LabelBoard, DragsKeepTheLabelOnTheBoardAndTakeable) {
+    LabelBoard b;
+    add(b, "A", 10, 10, 50, 30); // 10,10 - 60,40
+
+    // A move past the top-left corner stops there, and the label comes back
+    // under the same point of the mouse.
+    ASSERT_EQ(b.PressLeft(20, 20), LabelBoard::Drag::Moving);
+    EXPECT_TRUE(b.DragTo(-30, 5));
+    EXPECT_EQ(b.Label(1), (Label_Data{"A", 0, 0, 50, 30, 0x0000FF, 2}));
+    EXPECT_FALSE(b.DragTo(-40, -8)); // already against both edges
+    EXPECT_TRUE(b.DragTo(25, 30));
+    EXPECT_EQ(b.Label(1), (Label_Data{"A", 15, 20, 65, 50, 0x0000FF, 2}));
+    b.Release();
+
+    // A resize inside out stops at the smallest size.
+    ASSERT_EQ(b.PressLeft(64, 49), LabelBoard::Drag::Resizing);
+    b.DragTo(-100, -100);
+    EXPECT_EQ(b.Label(1), (Label_Data{"A", 15, 20, 19, 24, 0x0000FF, 2}));
+    b.Release();
+    // ... where it can still be moved and resized.
+    EXPECT_EQ(b.PressLeft(15, 20), LabelBoard::Drag::Moving);
+    b.Release();
+    EXPECT_EQ(b.PressLeft(18, 23), LabelBoard::Drag::Resizing);
+    b.Release();
+}
+
+TEST(LabelBoard, GeometryFromAFileIsClampedOnLoad) {
+    constexpr int big = std::numeric_limits<int>::max();
+    struct Case {
+        const char* name;
+        int left, top, width, height;
+        BoardRect expected;
+    };
+    const Case cases[] = {
+        {"sound", 5, 6, 30, 20, {5, 6, 35, 26}},
+        {"negative place", -5, -7, 30, 20, {0, 0, 30, 20}},
+        {"no size", 5, 6, 0, -3, {5, 6, 9, 10}},
+        {"edges beyond the board",
+         big,
+         big,
+         big,
+         big,
+         {kMaxLabelEdge - kMinLabelSize, kMaxLabelEdge - kMinLabelSize, kMaxLabelEdge,
+          kMaxLabelEdge}},
+    };
+    for (const Case& c : cases) {
+        LabelBoard b;
+        ASSERT_TRUE(
+            b.ReCreateAllLabel(1, {"A"}, {c.top}, {c.left}, {c.height}, {c.width}, {0}, {2}))
+            << c.name;
+        const Label_Data& l = b.Label(0);
+        EXPECT_EQ((BoardRect{l.left, l.top, l.right, l.bottom}), c.expected) << c.name;
+    }
+    // A record's negative place handed over as unsigned lands on the board.
+    LabelBoard b;
+    add(b, "A", -1, 3, 2, 1);
+    EXPECT_EQ(b.Label(1), (Label_Data{"A", kMaxLabelEdge - kMinLabelSize, 3, kMaxLabelEdge,
+                                      3 + kMinLabelSize, 0x0000FF, 2}));
 }
 
 } // namespace

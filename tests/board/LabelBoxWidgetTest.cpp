@@ -121,6 +121,42 @@ private Q_SLOTS:
         QCOMPARE(keys.at(0).at(0).toInt(), int(Qt::Key_Down));
     }
 
+    void titlesRunPastNarrowCards() {
+        QScrollArea area;
+        auto* box = new TLabelBox;
+        area.resize(400, 200);
+        area.setWidget(box);
+        box->SetColor(Qt::white);
+        box->SetMinWidth(400); // as wide as its scroll box, as the main window makes it
+        // Cards 30 pixels wide, as new items get them, 40 pixels apart.
+        const QStringList titles{QStringLiteral("羅生門"), QStringLiteral("夢十夜"),
+                                 QStringLiteral("注文の多い料理店")};
+        for (int i = 0; i < titles.size(); ++i)
+            box->CreateNewOne(platform::toCp932(titles[i]), 10 + 40 * static_cast<unsigned>(i), 10,
+                              20, 30, 0xFF0000, 2);
+        box->SetSelIndex(0); // the default card, out of the way
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        const QImage shot = box->grab().toImage();
+        const QString dir = qEnvironmentVariable("QYRETH_SCREENSHOTS");
+        if (!dir.isEmpty())
+            shot.save(dir + QStringLiteral("/labelbox-titles.png"));
+
+        // Title ink in the columns right of a card, on the title's rows.
+        const int rows = box->fontMetrics().height();
+        auto inkRightOf = [&](int cardRight, int upTo) {
+            for (int x = cardRight + 1; x < upTo; ++x)
+                for (int y = 12; y < 12 + rows; ++y)
+                    if (qGray(shot.pixel(x, y)) < 128)
+                        return true;
+            return false;
+        };
+        const int charWidth = box->fontMetrics().horizontalAdvance(QStringLiteral("門"));
+        QVERIFY2(charWidth * 3 + 2 > 30, "the font is too small to overflow a card");
+        QVERIFY(inkRightOf(10 + 30 + 2, 10 + 40)); // 羅生門 runs on past its card
+        QVERIFY(inkRightOf(90 + 30 + 2, 400));     // and so does the long title
+    }
+
     void drawsFramesFillAndTheInvertedSelectionFrame() {
         Fixture f;
         QVERIFY(QTest::qWaitForWindowExposed(&f.area));

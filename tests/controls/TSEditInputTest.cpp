@@ -40,6 +40,8 @@ private Q_SLOTS:
     void onlyPlainKeysReplaceTheSelection();
     void keysMoveAndSelect();
     void pageKeysMoveByAPage();
+    void ctrlHomeAndEndGoToTheEndsOfTheText_data();
+    void ctrlHomeAndEndGoToTheEndsOfTheText();
     void backSpaceAndEnterDropTheSelectionFirst();
     void mouseClickDragAndMargin();
     void doubleClickSelectsAClause();
@@ -125,6 +127,46 @@ void TSEditInputTest::pageKeysMoveByAPage() {
     QCOMPARE(e.GetParagraphStrNum(), (StrNum{0, 2}));
     QCOMPARE(e.GetFirstLine(), 0);
     QCOMPARE(e.GetSelLength(), static_cast<long long>(page) * 6);
+}
+
+void TSEditInputTest::ctrlHomeAndEndGoToTheEndsOfTheText_data() {
+    QTest::addColumn<bool>("vertical");
+    QTest::newRow("horizontal") << false;
+    QTest::newRow("vertical") << true;
+}
+
+void TSEditInputTest::ctrlHomeAndEndGoToTheEndsOfTheText() {
+    QFETCH(bool, vertical);
+    TSEdit e;
+    show(e, "");
+    e.SetVerticalEdit(vertical);
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += "line\r\n";
+    e.SetText(text + "end");
+    e.Editor().Model().SetCaret({1, 2});
+    Events ev(e);
+
+    QTest::keyClick(&e, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(e.GetParagraphStrNum(), (StrNum{60, 3}));
+    QVERIFY(!e.HasSelection());
+    QVERIFY(e.GetFirstLine() > 0); // scrolled to the caret
+    QTest::keyClick(&e, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(e.GetParagraphStrNum(), (StrNum{0, 0}));
+    QCOMPARE(e.GetFirstLine(), 0);
+    QCOMPARE(ev.caret.count(), 2);
+
+    // With Shift they select from the caret, and a second one turns the
+    // selection round the same anchor.
+    e.Editor().Model().SetCaret({59, 2});
+    QTest::keyClick(&e, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(e.GetSelText(), std::string("ne\r\nend"));
+    QTest::keyClick(&e, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(e.GetParagraphStrNum(), (StrNum{0, 0}));
+    QCOMPARE(e.GetSelLength(), 59LL * 6 + 2);
+    // Nothing was typed or deleted on the way.
+    QCOMPARE(e.GetUndoCount(), 0);
+    QCOMPARE(e.GetText(), text + "end\r\n");
 }
 
 void TSEditInputTest::onlyPlainKeysReplaceTheSelection() {

@@ -33,6 +33,12 @@ TEST(TreeOutlineTest, ReadsDepthFromTabsAndSpacesAndRefusesJumps) {
         {"empty file", "", true, {}},
         {"two levels under none", "A\r\n\t\tB\r\n", false, {}},
         {"first line indented", "\tA\r\n", false, {}},
+        {"two nodes for one text", "A\r\n\tB\r\nC\r\n\tB\r\n", false, {}},
+        {"a name again at another level", "F\r\n\tF\r\n", false, {}},
+        {"names differing in one byte",
+         "\x83\x5C\r\n\x83\x5D\r\n",
+         true,
+         {{0, "\x83\x5C"}, {0, "\x83\x5D"}}},
     };
     for (const Case& c : cases) {
         TreeReadResult r = ParseTreeFile(c.in);
@@ -45,4 +51,11 @@ TEST(TreeOutlineTest, ReadsDepthFromTabsAndSpacesAndRefusesJumps) {
 TEST(TreeOutlineTest, ImpossibleLevelsAreWrittenReadably) {
     const TreeOutline jumpy = {{2, "A"}, {4, "B"}, {-1, "C"}};
     EXPECT_EQ(BuildTreeFile(jumpy), "A\r\n\tB\r\nC\r\n");
+}
+
+TEST(TreeOutlineTest, ANameMetTwiceIsRefusedWithBothLines) {
+    const TreeReadResult r = ParseTreeFile("F\r\n\tA\r\n\r\nG\r\nF\r\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.tree.empty());
+    EXPECT_EQ(r.error, QStringLiteral("ツリーファイルの5行目「F」は1行目と同じ名前です."));
 }

@@ -90,6 +90,60 @@ private Q_SLOTS:
         QCOMPARE(moved, before != after);
     }
 
+    void dropsOnIconAndLabelMakeALastChild() {
+        OutlineTree tree;
+        tree.resize(300, 200);
+        build(tree, {"A", "\tB", "C"});
+        // A light icon, so that the only dark pixels of a row are its text.
+        QPixmap light(16, 16);
+        light.fill(Qt::yellow);
+        for (QTreeWidgetItem* n : tree.findItems("*", Qt::MatchWildcard | Qt::MatchRecursive))
+            n->setIcon(0, QIcon(light));
+        tree.expandAll();
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        QTreeWidgetItem* b = find(tree, "B");
+        const QRect rowB = tree.visualItemRect(b);
+        const QRect rowC = tree.visualItemRect(find(tree, "C"));
+
+        // The right end of B's text, found on the screen.
+        const QImage shot = tree.viewport()->grab().toImage();
+        int textRight = -1;
+        for (int x = rowB.left(); x <= rowB.right(); ++x)
+            for (int y = rowB.top(); y <= rowB.bottom(); ++y)
+                if (qGray(shot.pixel(x, y)) < 100)
+                    textRight = x;
+        QVERIFY(textRight > rowB.left() + 16);
+
+        struct Case {
+            const char* name;
+            QPoint at;
+            bool moves;
+            QTreeWidgetItem* destination;
+            AttachMode mode;
+        };
+        const int y = rowB.center().y();
+        const Case cases[] = {
+            {"on the icon", {rowB.left() + 4, y}, true, b, AttachMode::AddChild},
+            {"on the end of the text", {textRight, y}, true, b, AttachMode::AddChild},
+            {"on the indent", {rowB.left() - 4, y}, true, b, AttachMode::Insert},
+            {"right of the text", {textRight + 40, y}, false, nullptr, AttachMode::Add},
+            {"below every node",
+             {rowC.left() + 4, rowC.bottom() + 30},
+             true,
+             nullptr,
+             AttachMode::Add},
+        };
+        for (const Case& c : cases) {
+            const auto place = tree.dropPlaceAt(c.at);
+            QVERIFY2(place.has_value() == c.moves, c.name);
+            if (c.moves) {
+                QVERIFY2(place->destination == c.destination, c.name);
+                QVERIFY2(place->mode == c.mode, c.name);
+            }
+        }
+    }
+
     void aNodeNeverGoesIntoItsOwnBranch() {
         OutlineTree tree;
         build(tree, {"A", "\tB", "\t\tC"});
