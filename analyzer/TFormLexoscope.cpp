@@ -7,6 +7,7 @@
 
 #include "controls/TSEdit.h"
 #include "platform/Cp932.h"
+#include "platform/FontNames.h"
 #include "platform/Messages.h"
 
 #include <QButtonGroup>
@@ -35,6 +36,7 @@ namespace {
 
 constexpr int kMinPoint = 8;
 constexpr int kMaxPoint = 49;
+constexpr int kDefaultPoint = 12;
 const QString kDefaultPattern = QStringLiteral("//k");
 
 QLineEdit* box(const QString& name, const QString& text, QWidget* parent) {
@@ -107,6 +109,7 @@ TFormMain::TFormMain(const QString& inputPath, QWidget* parent)
     split->addWidget(left);
     split->addWidget(m_right);
     split->setStretchFactor(1, 1);
+    split->setSizes({260, 640});
     setCentralWidget(split);
 
     m_status = new QLabel(this);
@@ -123,14 +126,14 @@ TFormMain::TFormMain(const QString& inputPath, QWidget* parent)
     connect(m_tableView, &QTableView::clicked, this,
             [this](const QModelIndex& i) { SelectUnit(i.row()); });
 
-    applyFont();
     // The text to analyse, when the file named on the command line is there.
     if (!m_inputPath.isEmpty() && QFileInfo::exists(m_inputPath)) {
         std::string bytes;
         QString reason;
-        if (readTextFile(m_inputPath, &bytes, &reason))
+        if (readTextFile(m_inputPath, &bytes, &reason)) {
             m_text->SetText(bytes);
-        else
+            m_text->SetSelStart(0); // shown from its beginning
+        } else
             setStatus(reason, 0);
         if (isHandOffFile(m_inputPath))
             QFile::remove(m_inputPath); // handed over by Qyreth for this start only
@@ -221,16 +224,18 @@ QWidget* TFormMain::buildUnitTab() {
 QWidget* TFormMain::buildFormatTab() {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
-    const QFont initial = TSEdit::defaultFont();
+    // The panes start with the editor's default face, listed first by its
+    // stored name; its 16 pixels are 12 points on a 96 dpi screen.
     m_fontName = new QComboBox(page);
     m_fontName->setObjectName(QStringLiteral("FontName"));
+    m_fontName->addItem(platform::kDefaultMincho);
     m_fontName->addItems(QFontDatabase::families());
-    m_fontName->setCurrentText(initial.family());
+    m_fontName->setCurrentIndex(0);
     m_fontSize = new QComboBox(page);
     m_fontSize->setObjectName(QStringLiteral("FontSize"));
     for (int pt = kMinPoint; pt <= kMaxPoint; ++pt)
         m_fontSize->addItem(QStringLiteral("%1pt").arg(pt));
-    m_fontSize->setCurrentIndex(std::clamp(initial.pointSize(), kMinPoint, kMaxPoint) - kMinPoint);
+    m_fontSize->setCurrentIndex(kDefaultPoint - kMinPoint);
     auto* fontBox = new QGroupBox(QStringLiteral("フォント"), page);
     auto* fontLayout = new QVBoxLayout(fontBox);
     fontLayout->addWidget(m_fontName);
@@ -277,8 +282,8 @@ QWidget* TFormMain::buildFormatTab() {
 void TFormMain::applyFont() {
     if (!m_text)
         return;
-    QFont f(m_fontName->currentText());
-    f.setPointSize(m_fontSize->currentIndex() + kMinPoint);
+    const QFont f =
+        platform::fontForFace(m_fontName->currentText(), m_fontSize->currentIndex() + kMinPoint);
     for (TSEdit* pane : {m_text, m_extract}) {
         pane->setFont(f);
         pane->SetCompositionFont(f);

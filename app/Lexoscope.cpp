@@ -31,6 +31,11 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (analyzer::isBatchRequest(args)) {
+        // The batch writes nothing but its output: the toolkit's notes are dropped.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
+        });
         // No display: the graph, when asked for, is drawn offscreen.
         std::unique_ptr<QCoreApplication> application;
         if (analyzer::batchNeedsGraphics(args)) {

@@ -8,6 +8,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -165,6 +166,10 @@ private Q_SLOTS:
         QVERIFY(form.graph()->style().vertical);
         form.findChild<QSpinBox*>(QStringLiteral("BarGap"))->setValue(7);
         QCOMPARE(form.graph()->style().gap, 7);
+        // The size list runs from 8pt; the choice reaches both panes.
+        form.findChild<QComboBox*>(QStringLiteral("FontSize"))->setCurrentIndex(12);
+        QCOMPARE(form.textPane()->font().pointSize(), 20);
+        QCOMPARE(form.extractPane()->font().pointSize(), 20);
     }
 
     void handOffStartsTheAnalyzerWithItsOwnFile() {
