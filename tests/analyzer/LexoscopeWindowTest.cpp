@@ -201,6 +201,22 @@ private Q_SLOTS:
         QCOMPARE(message,
                  QStringLiteral("エラー:Lexoscope.exeがこのパスには存在しません.\r\n") + missing);
 
+        // Leftovers of copies no longer running go; a running copy's file stays.
+        const QString stale = handOffFolder() + QStringLiteral("Lexoscope-999999999-1.dat");
+        const QString own =
+            handOffFolder() +
+            QStringLiteral("Lexoscope-%1-99.dat").arg(QCoreApplication::applicationPid());
+        writeFile(stale, "x");
+        writeFile(own, "x");
+        removeStaleHandOffs();
+        QVERIFY(!QFile::exists(stale));
+        QVERIFY(QFile::exists(own));
+        QFile::remove(own);
+        // A file of the same name elsewhere is the user's, never removed.
+        const QString users = dir.filePath(QStringLiteral("Lexoscope-1-1.dat"));
+        writeFile(users, text);
+        QVERIFY(!isHandOffFile(users));
+
         // The analyzer loads a hand-off file and removes it.
         const QString handed = writeHandOff(text, &message);
         QVERIFY(isHandOffFile(handed));
