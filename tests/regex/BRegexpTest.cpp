@@ -56,14 +56,6 @@ TEST(BRegexp, InvalidCommandsGiveMinusOneWithAMessage) {
     }
 }
 
-TEST(BRegexp, PathologicalPatternsStopAtTheRetryLimit) {
-    std::string target = std::string(40, 'a') + "!";
-    std::string message;
-    int n = SearchAll("/^(a|a)*$/", target, nullptr, &message);
-    EXPECT_EQ(n, 0); // ends, with no hit, instead of running for ages
-    EXPECT_FALSE(message.empty());
-}
-
 TEST(BRegexp, FirstHitTellsNoneFromFailure) {
     struct Case {
         const char* command;
@@ -86,6 +78,14 @@ TEST(BRegexp, FirstHitTellsNoneFromFailure) {
         EXPECT_EQ(hit.length, c.hit.length) << c.command;
         EXPECT_EQ(message.empty(), c.result >= 0) << c.command;
     }
+}
+
+TEST(BRegexp, PathologicalPatternsStopAtTheRetryLimit) {
+    std::string target = std::string(40, 'a') + "!";
+    std::string message;
+    int n = SearchAll("/^(a|a)*$/", target, nullptr, &message);
+    EXPECT_EQ(n, 0); // ends, with no hit, instead of running for ages
+    EXPECT_FALSE(message.empty());
 }
 
 TEST(BRegexp, CountsWordsInARealText) {
