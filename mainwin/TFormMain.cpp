@@ -136,6 +136,8 @@ void TFormMain::createActions() {
     connect(action("Save"), &QAction::triggered, this, &TFormMain::SaveExecute);
     connect(action("SaveAs"), &QAction::triggered, this, &TFormMain::SaveAsExecute);
     connect(action("ConfigOpen"), &QAction::triggered, this, &TFormMain::ConfigOpenExecute);
+    action("Lexoscope")->setEnabled(true);
+    connect(action("Lexoscope"), &QAction::triggered, this, &TFormMain::LexoscopeExecute);
     connect(action("Undo"), &QAction::triggered, this, &TFormMain::UndoExecute);
     connect(action("Redo"), &QAction::triggered, this, &TFormMain::RedoExecute);
     connect(action("Cut"), &QAction::triggered, this, [this] { m_textMain->CutToClipboard(); });

@@ -109,6 +109,9 @@ public:
     /// Brings the records into board order after a label moved.
     void SortDataByLabel();
 
+    /// Hands the text shown in the editor to the analyzer Lexoscope.
+    void LexoscopeExecute();
+
     // Commands of the label, tree and icon menus.
     void LblNewExecute();
     void TitleExecute();

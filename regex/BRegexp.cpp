@@ -143,8 +143,13 @@ bool BRegexp::compile(std::string_view command, std::string* message) {
 
 bool BRegexp::BMatch(std::string_view target, std::size_t from, std::size_t* start,
                      std::size_t* end, std::string* message) {
+    return Search(target, from, start, end, message) > 0;
+}
+
+int BRegexp::Search(std::string_view target, std::size_t from, std::size_t* start, std::size_t* end,
+                    std::string* message) {
     if (!m_regex || from > target.size())
-        return false;
+        return 0;
     auto* re = static_cast<OnigRegex>(m_regex);
     const auto* str = reinterpret_cast<const OnigUChar*>(target.data());
     const auto* strEnd = str + target.size();
@@ -155,16 +160,31 @@ bool BRegexp::BMatch(std::string_view target, std::size_t from, std::size_t* sta
     onig_set_retry_limit_in_search_of_match_param(param, kRetryLimitInSearch);
     int r = onig_search_with_param(re, str, strEnd, str + from, strEnd, region, ONIG_OPTION_NONE,
                                    param);
-    bool found = r >= 0;
-    if (found) {
+    int result = 1;
+    if (r >= 0) {
         *start = static_cast<std::size_t>(region->beg[0]);
         *end = static_cast<std::size_t>(region->end[0]);
-    } else if (r != ONIG_MISMATCH && message) {
-        *message = errorText(r);
+    } else if (r == ONIG_MISMATCH) {
+        result = 0;
+    } else {
+        result = -1;
+        if (message)
+            *message = errorText(r);
     }
     onig_free_match_param(param);
     onig_region_free(region, 1);
-    return found;
+    return result;
+}
+
+int FirstHit(std::string_view command, std::string_view target, Hit* hit, std::string* message) {
+    BRegexp re;
+    if (!re.compile(command, message))
+        return -1;
+    std::size_t start = 0, end = 0;
+    const int r = re.Search(target, 0, &start, &end, message);
+    if (r > 0 && hit)
+        *hit = {static_cast<int>(start) + 1, static_cast<int>(end - start)};
+    return r;
 }
 
 int SearchAll(std::string_view command, std::string_view target, std::vector<Hit>* hits,

@@ -29,6 +29,11 @@ public:
     bool BMatch(std::string_view target, std::size_t from, std::size_t* start, std::size_t* end,
                 std::string* message = nullptr);
 
+    /// As BMatch, telling "no match" apart from a search the kit gave up
+    /// (its retry limits): 1 match, 0 no match, -1 failure with the message.
+    int Search(std::string_view target, std::size_t from, std::size_t* start, std::size_t* end,
+               std::string* message = nullptr);
+
     /// Releases the compiled expression.
     void BRegfree();
 
@@ -42,6 +47,11 @@ struct Hit {
     int position; ///< 1-based byte position
     int length;   ///< in bytes
 };
+
+/// The first hit of command in target: 1 with the hit, 0 when there is
+/// none, -1 for an invalid command or a search the kit gave up.
+int FirstHit(std::string_view command, std::string_view target, Hit* hit,
+             std::string* message = nullptr);
 
 /// Every hit of command in target, in order; an empty match moves on by one
 /// character. Returns the number of hits, or -1 for an invalid command.

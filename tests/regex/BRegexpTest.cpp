@@ -57,6 +57,30 @@ TEST(BRegexp, InvalidCommandsGiveMinusOneWithAMessage) {
     }
 }
 
+TEST(BRegexp, FirstHitTellsNoneFromFailure) {
+    struct Case {
+        const char* command;
+        std::string target;
+        int result;
+        Hit hit;
+    };
+    const Case cases[] = {
+        {"/b+/k", "abbc", 1, {2, 2}},
+        {"/x/k", "abc", 0, {0, 0}},
+        {"//k", "", 1, {1, 0}},
+        {"/(/", "abc", -1, {0, 0}},
+        {"/^(a|a)*$/", std::string(40, 'a') + "!", -1, {0, 0}}, // the kit gave up
+    };
+    for (const Case& c : cases) {
+        Hit hit{0, 0};
+        std::string message;
+        EXPECT_EQ(regex::FirstHit(c.command, c.target, &hit, &message), c.result) << c.command;
+        EXPECT_EQ(hit.position, c.hit.position) << c.command;
+        EXPECT_EQ(hit.length, c.hit.length) << c.command;
+        EXPECT_EQ(message.empty(), c.result >= 0) << c.command;
+    }
+}
+
 TEST(BRegexp, PathologicalPatternsStopAtTheRetryLimit) {
     std::string target = std::string(40, 'a') + "!";
     std::string message;
