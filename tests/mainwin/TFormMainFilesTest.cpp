@@ -90,6 +90,15 @@ private Q_SLOTS:
                  QStringLiteral("　吾輩は猫である。\r\n名前はまだ無い。\r\n"));
         QCOMPARE(other->recentFiles(), QStringList{folder + "/Novel.qy"});
         QVERIFY(!doc.Modified);
+
+        // A folder named with trailing separators (as shell completion
+        // writes it) stands for the same file.
+        for (const QString& given : {folder + "/", folder + "//", folder + "/."}) {
+            auto third = makeForm("b2");
+            QVERIFY2(third->openDocument(given), qPrintable(given));
+            QCOMPARE(third->document().DocFileName, folder + "/Novel.qy");
+            QCOMPARE(third->document().DataCount(), 3u);
+        }
     }
 
     void aFailedOpenLeavesTheDocumentAsItWas() {
