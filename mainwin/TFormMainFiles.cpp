@@ -40,6 +40,15 @@ QString documentFile(const QString& path) {
     return info.absoluteFilePath();
 }
 
+// What did not stop a save but the user should know: a killed earlier save
+// that was finished first, side files that could not be copied, a Temp that
+// is not a real folder.
+void tellSaveWarnings(QWidget* parent, const core::SaveResult& r) {
+    if (!r.warnings.isEmpty())
+        platform::tell(parent, r.warnings.join(QStringLiteral("\r\n")),
+                       platform::Severity::Warning);
+}
+
 } // namespace
 
 core::TreeOutline TFormMain::outlineFromTree() const {
@@ -233,6 +242,8 @@ bool TFormMain::SaveExecute() {
     core::SaveResult r = core::SaveDocument(m_doc, currentSettings(), outlineFromTree());
     if (!r.ok)
         platform::tell(this, r.error, platform::Severity::Error);
+    else
+        tellSaveWarnings(this, r);
     SetFormCaption();
     restartAutoSave();
     return r.ok;
@@ -249,6 +260,7 @@ bool TFormMain::SaveAsExecute() {
         core::SaveResult r = core::SaveDataAs(path, m_doc, currentSettings(), outlineFromTree());
         if (r.ok) {
             addRecentFile(m_doc.DocFileName);
+            tellSaveWarnings(this, r);
             ok = true;
         } else {
             platform::tell(this, r.error, platform::Severity::Error);
