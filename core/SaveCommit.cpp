@@ -136,8 +136,9 @@ bool readCommitRecord(const QString& staging, QStringList* names) {
 }
 
 void dropCommitRecord(const QString& staging) {
+    // Not flushed: a record that comes back after a crash finds its staged
+    // files gone (moved, or removed with the staging folder) and does nothing.
     QFile::remove(staging + QLatin1Char('/') + kCommitRecordName);
-    syncFolder(staging);
 }
 
 RecoveryResult RecoverInterruptedSave(const QString& folder) {

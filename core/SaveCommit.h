@@ -27,8 +27,8 @@ bool writeCommitRecord(const QString& staging, const QStringList& names, QString
 /// no complete, well-formed record.
 bool readCommitRecord(const QString& staging, QStringList* names);
 
-/// Removes the commit record (flushed): from then on the staging folder is
-/// only rubbish to discard.
+/// Removes the commit record: from then on the staging folder is only
+/// rubbish to discard.
 void dropCommitRecord(const QString& staging);
 
 struct RecoveryResult {
