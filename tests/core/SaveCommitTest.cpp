@@ -244,6 +244,13 @@ TEST_F(SaveCommitTest, ADamagedCommitRecordIsDiscardedNotFollowed) {
 }
 
 TEST_F(SaveCommitTest, KilledSavesReopenAsExactlyTheOldOrTheNewSet) {
+    // The moves take microseconds beside the flushing before them: each is
+    // followed by a short pause so that random kills also land between moves.
+    setSaveInterruptForTesting([](int, bool recorded) {
+        if (recorded)
+            ::usleep(3000);
+        return SaveStep::Continue;
+    });
     // How long one save takes here, to spread the kills over it.
     resetFolder();
     QElapsedTimer clock;
@@ -252,7 +259,7 @@ TEST_F(SaveCommitTest, KilledSavesReopenAsExactlyTheOldOrTheNewSet) {
     const qint64 saveUs = std::max<qint64>(clock.nsecsElapsed() / 1000, 1000);
 
     std::mt19937 random(11);
-    std::uniform_int_distribution<qint64> when(0, saveUs * 5 / 4);
+    std::uniform_int_distribution<qint64> when(0, saveUs);
     std::map<std::string, int> outcomes;
     const int trials = 30;
     for (int trial = 0; trial < trials; ++trial) {
