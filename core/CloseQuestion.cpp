@@ -19,7 +19,9 @@ bool CloseQuestion(const DocumentState& doc, const QString& word, const CloseQue
         const DiscardPlan plan = PlanDiscard(doc);
         if (!plan.report.isEmpty())
             hooks.showReport(plan.report);
-        RestoreParked(doc, plan.restore);
+        const RestoreResult restored = RestoreParked(doc, plan.restore);
+        if (!restored.refused.isEmpty())
+            hooks.showReport(restored.refused.join(QStringLiteral("\r\n")));
         return true;
     }
     case CloseAnswer::Cancel:

@@ -1,7 +1,9 @@
 #include "FileSet.h"
 
+#include "core/FolderEntries.h"
 #include "core/ItemText.h"
 #include "core/QyFile.h"
+#include "core/SaveCommit.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,14 +14,10 @@
 #include <fcntl.h>
 #include <set>
 #include <string_view>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace core {
 namespace {
-
-/// The staging folders a save makes inside the document folder.
-const QString kStagingPrefix = QStringLiteral(".qysave-");
 
 QString withoutTrailingSlash(QString folder) {
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
@@ -33,6 +31,8 @@ QString saveError(const QString& detail) {
 }
 
 QString errnoText(int err) {
+    if (err == ENOSPC || err == EDQUOT)
+        return diskFullMessage();
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
@@ -41,21 +41,17 @@ QString errnoText(int err) {
 bool writeNew(const QString& path, std::string_view bytes, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        *error = f.errorString();
+        *error = writeErrorText(f);
         return false;
     }
-    if (f.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !f.flush()) {
-        *error = f.errorString();
+    if (!writeFileBytes(f, bytes, error))
         return false;
-    }
     // Start the write-back now, so that the flush at the end finds most of
     // the data already on its way.
     ::sync_file_range(f.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
     f.close();
     if (f.error() != QFileDevice::NoError) {
-        *error = f.errorString();
+        *error = writeErrorText(f);
         return false;
     }
     return true;
@@ -100,48 +96,22 @@ bool holdsSameBytes(const QString& path, std::string_view bytes) {
            std::string_view(old.constData(), static_cast<std::size_t>(old.size())) == bytes;
 }
 
-/// Holds an exclusive lock on a staging folder while its save runs, so that
-/// a later save can tell the folder of a killed save from one in progress
-/// (in another copy of the program).
-class StagingLock {
-public:
-    explicit StagingLock(const QString& folder)
-        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY)) {
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_EX | LOCK_NB);
-    }
-    ~StagingLock() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    StagingLock(const StagingLock&) = delete;
-    StagingLock& operator=(const StagingLock&) = delete;
-
-private:
-    int m_fd;
-};
-
-/// Removes the staging folders that killed saves left behind: those whose
-/// lock nobody holds.
-void removeStaleStaging(const QString& folder) {
-    const QFileInfoList left = QDir(folder).entryInfoList(
-        {kStagingPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo& info : left) {
-        const int fd =
-            ::open(QFile::encodeName(info.absoluteFilePath()).constData(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0)
-            continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            QDir(info.absoluteFilePath()).removeRecursively();
-        ::close(fd);
-    }
-}
-
 struct PlannedFile {
     QString name;          ///< file name inside the document folder
     std::string ownBytes;  ///< bytes built for this save
     std::string_view view; ///< what to write (ownBytes or an item's Text)
 };
+
+/// Makes the Temp folder when it is missing; one that is not a real folder
+/// (a link, say) is left alone and reported.
+void checkTempFolder(const QString& folder, SaveResult* r) {
+    const QString temp = tempFolder(folder);
+    const EntryKind kind = entryKind(temp);
+    if (kind == EntryKind::Missing && !QDir().mkdir(temp))
+        r->warnings << QStringLiteral("Tempフォルダを作成できません：") + temp;
+    else if (kind != EntryKind::Missing && kind != EntryKind::Folder)
+        r->warnings << notPlainMessage(temp);
+}
 
 QString treFileName(const QString& fileName) {
     const QFileInfo info(fileName);
@@ -149,6 +119,27 @@ QString treFileName(const QString& fileName) {
 }
 
 } // namespace
+
+QString diskFullMessage() {
+    return QStringLiteral("ディスクがいっぱいです（空き容量が足りません）.");
+}
+
+QString writeErrorText(const QFileDevice& f) {
+    // Qt reports a full disk (ENOSPC) as a resource error.
+    if (f.error() == QFileDevice::ResourceError)
+        return diskFullMessage();
+    return f.errorString();
+}
+
+bool writeFileBytes(QFileDevice& f, std::string_view bytes, QString* error) {
+    if (f.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size()) ||
+        !f.flush()) {
+        *error = writeErrorText(f);
+        return false;
+    }
+    return true;
+}
 
 QString itemTextPath(const QString& folder, const std::string& title) {
     return withoutTrailingSlash(folder) + QLatin1Char('/') + titleFileName(title) +
@@ -228,7 +219,26 @@ SaveResult SaveData(const QString& folderIn, const QString& fileName, const Docu
         if (p.view.data() == nullptr)
             p.view = p.ownBytes;
 
-    removeStaleStaging(folder);
+    // What a killed save left here is finished or discarded first, so that
+    // this save starts from a whole set.
+    const RecoveryResult recovered = RecoverInterruptedSave(folder);
+    r.warnings << recovered.notices;
+    if (!recovered.ok) {
+        r.error = saveError(recovered.error);
+        return r;
+    }
+    // Only plain files are replaced: a link or a folder in a file's place is
+    // left alone (replacing a link would not write where it points, but it
+    // is not ours to remove either).
+    for (const PlannedFile& p : plan) {
+        const QString target = folder + QLatin1Char('/') + p.name;
+        const EntryKind kind = entryKind(target);
+        if (kind != EntryKind::Missing && kind != EntryKind::File) {
+            r.error = saveError(notPlainMessage(target));
+            return r;
+        }
+    }
+
     QTemporaryDir staging(folder + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
     if (!staging.isValid()) {
         r.error = saveError(QStringLiteral("フォルダに書き込めません：") + folder +
@@ -259,52 +269,88 @@ SaveResult SaveData(const QString& folderIn, const QString& fileName, const Docu
         }
         changed.push_back(&p);
     }
-    if (!changed.empty()) {
+    if (changed.empty()) {
+        checkTempFolder(folder, &r);
+        r.ok = true;
+        return r;
+    }
+    QStringList moves;
+    {
         QString why;
         QStringList written;
-        for (const PlannedFile* p : changed)
+        for (const PlannedFile* p : changed) {
             written << stage + p->name;
+            moves << p->name;
+        }
         if (!flushToDisk(written, &why)) {
             r.error = saveError(QStringLiteral("ディスクに書き込めません：") + why);
             return r;
         }
     }
+    auto abandon = [&] {
+        // As if killed here: everything stays as it is for recovery to judge.
+        staging.setAutoRemove(false);
+        r.error = saveError(QStringLiteral("保存を中断しました."));
+        return r;
+    };
+    if (saveInterruptAt(0, false) == SaveStep::Stop)
+        return abandon();
+
+    // From the commit record on, the new set is decided: a save killed from
+    // here is finished by the next open or save of the folder.
+    {
+        QString why;
+        if (!writeCommitRecord(staging.path(), moves, &why)) {
+            r.error = saveError(QStringLiteral("ディスクに書き込めません：") + why);
+            return r;
+        }
+    }
+    SaveStep step = saveInterruptAt(0, true);
+    if (step == SaveStep::Stop)
+        return abandon();
 
     // Move into place. The old file is kept as a hard link first so that a
     // failing move can put every earlier one back.
     struct Moved {
-        QByteArray target, kept;
+        QByteArray target, staged, kept;
         bool hadOld, existed;
     };
     std::vector<Moved> moved;
     moved.reserve(changed.size());
     for (const PlannedFile* p : changed) {
         const QByteArray target = QFile::encodeName(folder + QLatin1Char('/') + p->name);
+        const QByteArray staged = QFile::encodeName(stage + p->name);
         const QByteArray kept = QFile::encodeName(backup + p->name);
-        const bool existed = QFileInfo::exists(folder + QLatin1Char('/') + p->name);
+        const bool existed = entryKind(folder + QLatin1Char('/') + p->name) != EntryKind::Missing;
         const bool hadOld = existed && ::link(target.constData(), kept.constData()) == 0;
-        if (::rename(QFile::encodeName(stage + p->name).constData(), target.constData()) != 0) {
-            const int err = errno;
+        const bool failed = step == SaveStep::FailMove;
+        if (failed || ::rename(staged.constData(), target.constData()) != 0) {
+            const int err = failed ? EIO : errno;
+            // Each new file goes back into staging before its old one returns:
+            // killed during this, the record still finishes the save whole.
             for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+                // (an old file that could not be kept stays replaced: newer, not lost)
+                if (it->existed && !it->hadOld)
+                    continue;
+                ::rename(it->target.constData(), it->staged.constData());
                 if (it->hadOld)
                     ::rename(it->kept.constData(), it->target.constData());
-                else if (!it->existed)
-                    ::unlink(it->target.constData());
-                // (an old file that could not be kept stays replaced: newer, not lost)
             }
             syncFolder(folder);
+            dropCommitRecord(staging.path());
             r.error = saveError(QStringLiteral("「") + p->name +
                                 QStringLiteral("」を置き換えられません：") + errnoText(err));
             return r;
         }
-        moved.push_back({target, kept, hadOld, existed});
+        moved.push_back({target, staged, kept, hadOld, existed});
+        step = saveInterruptAt(static_cast<int>(moved.size()), true);
+        if (step == SaveStep::Stop)
+            return abandon();
     }
     syncFolder(folder);
+    dropCommitRecord(staging.path());
     r.written = static_cast<int>(changed.size());
-
-    const QString temp = tempFolder(folder);
-    if (!QFileInfo(temp).isDir() && !QDir().mkdir(temp))
-        r.warnings << QStringLiteral("Tempフォルダを作成できません：") + temp;
+    checkTempFolder(folder, &r);
     r.ok = true;
     return r;
 }
@@ -380,13 +426,24 @@ SaveResult SaveDataAs(const QString& path, DocumentState& doc, const DocSettings
 
 LoadResult LoadData(const QString& fileName, const DocumentState& current) {
     LoadResult r;
+    const QFileInfo info(fileName);
+    const QString folder = info.absolutePath();
+    // A save killed part-way is finished (or its rubbish removed) before
+    // anything is read, so that what is read is one whole set.
+    const RecoveryResult recovered = RecoverInterruptedSave(folder);
+    if (!recovered.ok) {
+        r.error = recovered.error;
+        return r;
+    }
+    r.warnings << recovered.notices;
     QyReadResult qy = ReadQyFile(fileName);
     if (!qy.ok) {
         r.error = qy.error;
         return r;
     }
-    const QFileInfo info(fileName);
-    const QString folder = info.absolutePath();
+    if (!qy.adjusted.isEmpty())
+        r.warnings << QStringLiteral("文書の設定のうち範囲外の値を直しました：\r\n") +
+                          qy.adjusted.join(QStringLiteral("\r\n"));
 
     DocumentState doc = current;
     doc.Data = std::move(qy.contents.Items);
@@ -397,6 +454,12 @@ LoadResult LoadData(const QString& fileName, const DocumentState& current) {
     doc.Modified = false;
     doc.ViewsReady = false;
 
+    // Temp is used only when it is a real folder inside the document folder.
+    const QString temp = tempFolder(folder);
+    const EntryKind tempKind = entryKind(temp);
+    const bool tempUsable = tempKind == EntryKind::Folder;
+    bool tempReported = false;
+
     std::vector<std::string> titles;
     titles.reserve(doc.Data.size());
     for (std::size_t i = 0; i < doc.Data.size(); ++i) {
@@ -406,7 +469,8 @@ LoadResult LoadData(const QString& fileName, const DocumentState& current) {
         titles.push_back(d.Title);
 
         const QString path = itemTextPath(folder, d.Title);
-        if (QFileInfo::exists(path)) {
+        const EntryKind kind = entryKind(path);
+        if (kind == EntryKind::File || kind == EntryKind::Folder) {
             ItemTextRead t = ReadItemText(path);
             if (!t.ok) {
                 // Opening it empty would let the next save overwrite the text.
@@ -417,10 +481,21 @@ LoadResult LoadData(const QString& fileName, const DocumentState& current) {
             d.Text = std::move(t.text);
             continue;
         }
+        if (kind != EntryKind::Missing) {
+            // A link (or a device, a pipe) in the text's place is not
+            // followed; the save refuses to replace it, so nothing is lost.
+            r.warnings << notPlainMessage(path) + QStringLiteral("「") + displayTitle(d.Title) +
+                              QStringLiteral("」は空の本文で開きます.");
+            continue;
+        }
         // The text of a listed item is only ever missing when it was parked
         // after the last save and the program did not get to save again.
-        const QString parked = itemTextPath(tempFolder(folder), d.Title);
-        ItemTextRead t = QFileInfo(parked).isFile() ? ReadItemText(parked) : ItemTextRead{};
+        if (!tempUsable && tempKind != EntryKind::Missing && !tempReported) {
+            r.warnings << notPlainMessage(temp);
+            tempReported = true;
+        }
+        const QString parked = itemTextPath(temp, d.Title);
+        ItemTextRead t = tempUsable && isPlainFile(parked) ? ReadItemText(parked) : ItemTextRead{};
         if (t.ok) {
             d.Text = std::move(t.text);
             r.warnings
@@ -433,7 +508,14 @@ LoadResult LoadData(const QString& fileName, const DocumentState& current) {
         }
     }
 
-    TreeReadResult tre = ReadTreeFile(treFileName(info.absoluteFilePath()));
+    const QString treName = treFileName(info.absoluteFilePath());
+    const EntryKind treKind = entryKind(treName);
+    TreeReadResult tre;
+    if (treKind == EntryKind::File || treKind == EntryKind::Missing) {
+        tre = ReadTreeFile(treName);
+    } else {
+        tre.error = notPlainMessage(treName);
+    }
     if (tre.ok) {
         std::set<std::string> inTree;
         for (const OutlineNode& n : tre.tree)

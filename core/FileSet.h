@@ -5,17 +5,22 @@
 //
 // Saving writes every changed file of the set aside (in a staging folder
 // inside the document folder, so on the same file system), flushes them to
-// disk, and only when all were written moves them into place, the .qy last.
-// Any failure leaves the previous set as it was. Loading reads into a fresh
-// state that the caller swaps in only on success.
+// disk, records the moves (SaveCommit.h) and only then moves them into place,
+// the .qy last. A failure leaves the previous set as it was; a kill leaves
+// either the old set or a recorded commit that the next open or save
+// finishes. Loading reads into a fresh state that the caller swaps in only on
+// success. Only plain files and folders of the document folder are used: no
+// symbolic link is followed.
 
 #include "core/DocSettings.h"
 #include "core/DocumentState.h"
 #include "core/TreeOutline.h"
 
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string_view>
 
 namespace core {
 
@@ -75,6 +80,15 @@ struct LoadResult {
 /// replaced; current itself is never changed. A missing item text gives an
 /// empty text (or the copy parked in Temp, if one is there) and a warning.
 LoadResult LoadData(const QString& fileName, const DocumentState& current);
+
+/// What the user is told when the disk is full.
+QString diskFullMessage();
+/// The reason a file could not be written, for the user: a full disk is
+/// called so, anything else in the platform's words.
+QString writeErrorText(const QFileDevice& f);
+/// Writes all bytes to an open file and flushes Qt's buffer; on failure
+/// error gets writeErrorText.
+bool writeFileBytes(QFileDevice& f, std::string_view bytes, QString* error);
 
 /// The path of an item's text file in a document folder.
 QString itemTextPath(const QString& folder, const std::string& title);

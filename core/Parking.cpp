@@ -1,6 +1,7 @@
 #include "Parking.h"
 
 #include "core/FileSet.h"
+#include "core/FolderEntries.h"
 #include "core/QyFile.h"
 
 #include <QDir>
@@ -45,19 +46,33 @@ ParkResult MoveToTempDir(const DocumentState& doc, std::size_t index) {
     const std::string& title = doc.Data[index].Title;
     const QString txt = itemTextPath(folder, title);
     const QString rby = itemRubyPath(folder, title);
-    const bool hasTxt = QFileInfo(txt).isFile();
-    const bool hasRby = QFileInfo(rby).isFile();
+    // Only plain files are moved: a link in their place stays where it is.
+    const bool hasTxt = isPlainFile(txt);
+    const bool hasRby = isPlainFile(rby);
     if (!hasTxt && !hasRby)
         return r; // never saved under this title
 
+    // Temp must be a real folder in the document folder: a link there would
+    // carry the text out of it.
     const QString temp = tempFolder(folder);
-    if (!QFileInfo(temp).isDir() && !QDir().mkdir(temp)) {
+    const EntryKind tempKind = entryKind(temp);
+    if (tempKind != EntryKind::Folder && (tempKind != EntryKind::Missing || !QDir().mkdir(temp))) {
         r.ok = false;
         r.error = kParkError;
+        if (tempKind == EntryKind::Other)
+            r.error += QStringLiteral("\r\n") + notPlainMessage(temp);
         return r;
     }
     const QString parkedTxt = itemTextPath(temp, title);
     const QString parkedRby = itemRubyPath(temp, title);
+    for (const QString& p : {parkedTxt, parkedRby}) {
+        const EntryKind k = entryKind(p);
+        if (k != EntryKind::Missing && k != EntryKind::File) {
+            r.ok = false;
+            r.error = kParkError + QStringLiteral("\r\n") + notPlainMessage(p);
+            return r;
+        }
+    }
     // The side file goes first so that a failure leaves the pair together.
     if (hasRby && !moveReplacing(rby, parkedRby)) {
         r.ok = false;
@@ -85,9 +100,11 @@ std::vector<std::string> parkedTitles(const QString& folder,
                                       const std::vector<std::string>& savedTitles) {
     std::vector<std::string> out;
     const QString temp = tempFolder(folder);
+    if (!isPlainFolder(temp))
+        return out; // a Temp that is a link is never looked into
     for (const std::string& t : savedTitles)
-        if (!QFileInfo::exists(itemTextPath(folder, t)) &&
-            QFileInfo(itemTextPath(temp, t)).isFile())
+        if (entryKind(itemTextPath(folder, t)) == EntryKind::Missing &&
+            isPlainFile(itemTextPath(temp, t)))
             out.push_back(t);
     return out;
 }
@@ -139,14 +156,25 @@ RestoreResult RestoreParked(const DocumentState& doc, const std::vector<std::str
     if (folder.isEmpty())
         return r;
     const QString temp = tempFolder(folder);
+    if (!isPlainFolder(temp)) {
+        // Nothing is brought in from wherever a link points.
+        if (entryKind(temp) != EntryKind::Missing)
+            r.refused << notPlainMessage(temp);
+        return r;
+    }
     for (const std::string& t : titles) {
         const std::pair<QString, QString> moves[2] = {
             {itemTextPath(temp, t), itemTextPath(folder, t)},
             {itemRubyPath(temp, t), itemRubyPath(folder, t)},
         };
         for (const auto& [from, to] : moves) {
-            if (!QFileInfo(from).isFile())
+            const EntryKind kind = entryKind(from);
+            if (kind == EntryKind::Missing)
                 continue;
+            if (kind != EntryKind::File) {
+                r.refused << notPlainMessage(from);
+                continue;
+            }
             const QString name = QFileInfo(to).fileName();
             // QFile::rename never replaces: a file that is there stays.
             if (QFile::rename(from, to))

@@ -59,10 +59,13 @@ std::vector<std::string> parkedTitles(const QString& folder,
 struct RestoreResult {
     QStringList restored; ///< file names moved back
     QStringList failed;   ///< file names that could not be moved back
+    QStringList refused;  ///< messages: links and the like, left alone
 };
 
 /// Moves the parked title.txt (and title.rby) of each title back into the
-/// document folder, never over a file that is there.
+/// document folder, never over a file that is there. Only plain files in a
+/// Temp that is a real folder are moved; anything else is left alone and
+/// listed in refused.
 RestoreResult RestoreParked(const DocumentState& doc, const std::vector<std::string>& titles);
 
 /// DeleteAllFiles: deletes the plain files directly in folder, not its

@@ -5,6 +5,7 @@
 #include "platform/Cp932.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -15,6 +16,9 @@ namespace {
 constexpr std::size_t kTopLengthAt = 300;
 constexpr std::size_t kBottomLengthAt = 304;
 constexpr std::size_t kRubyModeAt = 308;
+// Font sizes a document may set, in points.
+constexpr std::int32_t kMinFontSize = 4;
+constexpr std::int32_t kMaxFontSize = 200;
 
 void putU32(std::string& out, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -154,7 +158,47 @@ QString describe(TitleProblem p) {
     return {};
 }
 
+QString countMessage(std::uint32_t count) {
+    return fileError(QStringLiteral("データ数（%1）がファイルの大きさに合いません.").arg(count));
+}
+
 } // namespace
+
+QStringList clampHeaderValues(DocSettings& s) {
+    QStringList changed;
+    auto clamp = [&changed](std::int32_t& v, std::int32_t lo, std::int32_t hi, const char* name) {
+        const std::int32_t used = std::clamp(v, lo, std::max(lo, hi));
+        if (used != v)
+            changed << QString::fromUtf8(name) + QStringLiteral("：%1 → %2").arg(v).arg(used);
+        v = used;
+    };
+    // Window and panel, in pixels.
+    clamp(s.Width, 100, 10000, "ウィンドウの幅");
+    clamp(s.Height, 100, 10000, "ウィンドウの高さ");
+    clamp(s.LeftPanelWidth, 0, s.Width, "左パネルの幅");
+    // Fonts, in points: what a font dialog offers.
+    clamp(s.LblFontSize, kMinFontSize, kMaxFontSize, "ラベルのフォントサイズ");
+    clamp(s.TreFontSize, kMinFontSize, kMaxFontSize, "ツリーのフォントサイズ");
+    clamp(s.IcoFontSize, kMinFontSize, kMaxFontSize, "アイコンのフォントサイズ");
+    clamp(s.DefaultFontSize, kMinFontSize, kMaxFontSize, "テキストのフォントサイズ");
+    clamp(s.CompFontSize, kMinFontSize, kMaxFontSize, "入力変換窓のフォントサイズ");
+    clamp(s.CompClauseFontSize, kMinFontSize, kMaxFontSize, "変換対象窓のフォントサイズ");
+    clamp(s.NodeLength, 0, 100, "ツリーのノード長");
+    // Editor metrics: the sliders run from 0 to the editor's extent, which
+    // the window bounds.
+    const std::int32_t extent = std::max(s.Width, s.Height);
+    clamp(s.Margin, 0, extent, "左（上）マージン");
+    clamp(s.EndMargin, 0, extent - s.Margin, "右（下）マージン");
+    clamp(s.LineGap, 0, extent, "行間");
+    clamp(s.CharacterExtra, 0, extent / 2, "字間");
+    clamp(s.DefinablePageStrs, 1, 999, "指定頁の字数");
+    clamp(s.DefinablePageLines, 1, 999, "指定頁の行数");
+    clamp(s.AutoScrollInterval, 0, 999999, "自動スクロールの間隔");
+    // Ruby: size from 2 to the text's height, distance up to the line gap.
+    clamp(s.RubyFontHeight, 2, std::max(2, s.DefaultFontSize * 2), "ルビの大きさ");
+    clamp(s.RubyMargin, 0, s.LineGap, "ルビの距離");
+    return changed;
+}
 
 QString versionMessage(const QString& found) {
     return QStringLiteral(
@@ -268,8 +312,7 @@ QyReadResult ParseQyFile(std::string_view bytes) {
     // Every entry takes at least 52 bytes: a count the rest of the file cannot
     // hold is refused before anything is allocated for it.
     if (count > (bytes.size() - pos) / kQyEntrySize) {
-        r.error =
-            fileError(QStringLiteral("データ数（%1）がファイルの大きさに合いません.").arg(count));
+        r.error = countMessage(count);
         return r;
     }
     c.Items.reserve(count);
@@ -321,6 +364,14 @@ QyReadResult ParseQyFile(std::string_view bytes) {
         d.FirstLine = getI32(e, 48);
         c.Items.push_back(std::move(d));
     }
+    // Entries left after the counted ones mean the count is wrong: opening
+    // only the counted ones would lose the others at the next save.
+    if (pos != bytes.size()) {
+        r.error = countMessage(count);
+        c.Items.clear();
+        return r;
+    }
+    r.adjusted = clampHeaderValues(c.Settings);
     r.ok = true;
     return r;
 }

@@ -9,6 +9,7 @@
 #include "core/QyrethData.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ struct QyReadResult {
     bool ok = false;
     QString error; ///< what is wrong, for the user; empty when ok
     QyContents contents;
+    /// Header values that lay outside the ranges the settings can take and
+    /// were brought inside, one line each ("name：found → used").
+    QStringList adjusted;
 };
 
 /// The bytes of a .qy file for these settings and items (in Data order).
@@ -43,7 +47,13 @@ struct QyReadResult {
 std::string BuildQyFile(const DocSettings& settings, std::uint8_t rubyFileMode,
                         const std::vector<Qyreth_Data>& items);
 
-/// Parses and checks the bytes of a .qy file.
+/// Brings the numeric settings of a document header into the ranges the
+/// properties dialog allows (sizes, page measure, intervals, editor metrics)
+/// and returns one line per value changed; empty when all were in range.
+QStringList clampHeaderValues(DocSettings& settings);
+
+/// Parses and checks the bytes of a .qy file. Entries must fill the file
+/// exactly; header values out of range are clamped (see adjusted).
 QyReadResult ParseQyFile(std::string_view bytes);
 
 /// Reads and checks a .qy file.

@@ -1,6 +1,7 @@
 #include "RubyFiles.h"
 
 #include "core/FileSet.h"
+#include "core/FolderEntries.h"
 #include "core/Parking.h"
 #include "core/QyFile.h"
 
@@ -29,9 +30,16 @@ QStringList RubyCopyToExeDir(DocumentState& doc) {
         Qyreth_Data& d = doc.Data[i];
         const QString saved = itemRubyPath(folder, d.Title);
         d.RubyFile = saved;
-        QFile in(saved);
-        if (!in.exists())
+        const EntryKind kind = entryKind(saved);
+        if (kind == EntryKind::Missing)
             continue;
+        if (kind != EntryKind::File) {
+            // A link is not followed: the item opens without its ruby.
+            d.RubyFile.clear();
+            failures << notPlainMessage(saved);
+            continue;
+        }
+        QFile in(saved);
         QByteArray bytes;
         if (in.open(QIODevice::ReadOnly))
             bytes = in.readAll();

@@ -31,11 +31,22 @@ const QString kQyFilter = QStringLiteral("QYデータ(*.qy)|*.qy|すべてのフ
 constexpr int kMaxRecentFiles = 5;
 
 // A folder given for a document means the .qy file inside it named after it.
+// The path is cleaned first: "Novel/" (as shell completion writes it) names
+// the folder Novel, not an empty last component.
 QString documentFile(const QString& path) {
-    QFileInfo info(path);
+    const QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     if (info.isDir())
         return QDir(info.absoluteFilePath()).filePath(info.fileName() + QStringLiteral(".qy"));
     return info.absoluteFilePath();
+}
+
+// What did not stop a save but the user should know: a killed earlier save
+// that was finished first, side files that could not be copied, a Temp that
+// is not a real folder.
+void tellSaveWarnings(QWidget* parent, const core::SaveResult& r) {
+    if (!r.warnings.isEmpty())
+        platform::tell(parent, r.warnings.join(QStringLiteral("\r\n")),
+                       platform::Severity::Warning);
 }
 
 } // namespace
@@ -235,6 +246,8 @@ bool TFormMain::SaveExecute() {
     core::SaveResult r = core::SaveDocument(m_doc, currentSettings(), outlineFromTree());
     if (!r.ok)
         platform::tell(this, r.error, platform::Severity::Error);
+    else
+        tellSaveWarnings(this, r);
     SetFormCaption();
     restartAutoSave();
     return r.ok;
@@ -251,6 +264,7 @@ bool TFormMain::SaveAsExecute() {
         core::SaveResult r = core::SaveDataAs(path, m_doc, currentSettings(), outlineFromTree());
         if (r.ok) {
             addRecentFile(m_doc.DocFileName);
+            tellSaveWarnings(this, r);
             ok = true;
         } else {
             platform::tell(this, r.error, platform::Severity::Error);

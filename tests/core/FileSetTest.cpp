@@ -230,6 +230,7 @@ TEST_F(FileSetTest, AFullDiskKeepsTheLastGoodSave) {
     SaveResult r = SaveDocument(doc, settings, tree);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.startsWith(QStringLiteral("エラーSaveData")));
+    EXPECT_TRUE(r.error.contains(diskFullMessage())) << r.error.toStdString();
     EXPECT_TRUE(doc.Modified);
     EXPECT_EQ(readBytes(path + "/Novel.qy"), oldQy);
     EXPECT_EQ(readBytes(path + "/a.txt"), oldText);
@@ -242,6 +243,17 @@ TEST_F(FileSetTest, AFullDiskKeepsTheLastGoodSave) {
     ASSERT_TRUE(QFile::remove(mountPoint.filePath("filler")));
     EXPECT_TRUE(SaveDocument(doc, settings, tree).ok);
     EXPECT_EQ(readBytes(path + "/a.txt"), std::string(20000, 'y'));
+}
+
+TEST(DiskFullTest, AFullDiskIsCalledSo) {
+    // /dev/full fails every write with ENOSPC, as a full disk does.
+    QFile full(QStringLiteral("/dev/full"));
+    if (!full.open(QIODevice::WriteOnly))
+        GTEST_SKIP() << "no /dev/full here";
+    QString why;
+    EXPECT_FALSE(writeFileBytes(full, std::string(70000, 'x'), &why));
+    EXPECT_EQ(why, diskFullMessage());
+    EXPECT_FALSE(why.contains(QStringLiteral("未知")));
 }
 
 TEST_F(FileSetTest, AReadOnlyFolderKeepsTheSetAndSaysSo) {

@@ -2,6 +2,7 @@
 
 #include "core/CloseQuestion.h"
 #include "core/FileSet.h"
+#include "core/RubyFiles.h"
 
 #include "TestFiles.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace core;
 using namespace testfiles;
@@ -184,4 +186,104 @@ TEST(DeleteAllFilesTest, DeletesPlainFilesButNotSubfolders) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"sub"});
     EXPECT_TRUE(QFile::exists(dir.filePath("sub/keep")));
+}
+
+namespace {
+
+/// A folder outside the document folder with what a hostile document's links
+/// point at, and a record of it to show that nothing there changed.
+struct Outside {
+    QTemporaryDir dir;
+    Outside() {
+        writeBytes(dir.filePath("A.txt"), "outside A\r\n");
+        writeBytes(dir.filePath("secret.txt"), "outside secret\r\n");
+        writeBytes(dir.filePath("secret.rby"), std::string("\0\0\0\0", 4));
+    }
+    std::map<QString, std::string> contents() const {
+        std::map<QString, std::string> m;
+        for (const QString& n : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+            m[n] = readBytes(dir.filePath(n));
+        return m;
+    }
+};
+
+bool link(const QString& target, const QString& at) {
+    return QFile::link(target, at);
+}
+
+} // namespace
+
+TEST_F(ParkingTest, ATempThatIsALinkIsNeverFollowed) {
+    Outside outside;
+    const auto before = outside.contents();
+    deleteItem("A"); // parked in the real Temp
+    doc.Modified = true;
+    ASSERT_TRUE(QDir(folder + "/Temp").removeRecursively());
+    ASSERT_TRUE(link(outside.dir.path(), folder + "/Temp"));
+
+    // Opening: the missing text is not read from where Temp points.
+    LoadResult lr = LoadData(folder + "/Doc.qy", doc);
+    ASSERT_TRUE(lr.ok) << lr.error.toStdString();
+    EXPECT_EQ(lr.state->Data[0].Text, "");
+    EXPECT_TRUE(lr.warnings.join("|").contains(QStringLiteral("シンボリックリンク")))
+        << lr.warnings.join("|").toStdString();
+
+    // Deleting B: its text is not moved out through the link.
+    ParkResult p = MoveToTempDir(doc, 0);
+    EXPECT_FALSE(p.ok);
+    EXPECT_TRUE(p.error.contains(QStringLiteral("シンボリックリンク")));
+    EXPECT_EQ(readBytes(folder + "/B.txt"), "saved B\r\n");
+
+    // The close question's No: nothing is brought in from outside, and the
+    // user is told why.
+    QStringList shown;
+    const CloseQuestionHooks hooks{[](const QString&) { return CloseAnswer::No; },
+                                   [] { return false; },
+                                   [&](const QString& report) { shown << report; }};
+    EXPECT_TRUE(CloseQuestion(doc, QStringLiteral("終了"), hooks));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/A.txt"));
+    EXPECT_TRUE(shown.join("|").contains(QStringLiteral("シンボリックリンク")))
+        << shown.join("|").toStdString();
+
+    // Saving keeps the link as it is.
+    SaveResult s = SaveDocument(doc, DocSettings{}, flatOutline({"B", "X"}));
+    EXPECT_TRUE(s.ok) << s.error.toStdString();
+    EXPECT_TRUE(QFileInfo(folder + "/Temp").isSymLink());
+    EXPECT_EQ(outside.contents(), before);
+}
+
+TEST_F(ParkingTest, ItemAndSideFilesThatAreLinksAreLeftAlone) {
+    Outside outside;
+    const auto before = outside.contents();
+    ASSERT_TRUE(QFile::remove(folder + "/B.txt"));
+    ASSERT_TRUE(link(outside.dir.filePath("secret.txt"), folder + "/B.txt"));
+    ASSERT_TRUE(link(outside.dir.filePath("secret.rby"), folder + "/X.rby"));
+
+    LoadResult lr = LoadData(folder + "/Doc.qy", doc);
+    ASSERT_TRUE(lr.ok) << lr.error.toStdString();
+    EXPECT_EQ(lr.state->Data[1].Text, ""); // not the outside file's
+    EXPECT_TRUE(lr.warnings.join("|").contains("B.txt"));
+
+    // The side file is not copied in as the item's working ruby.
+    DocumentState opened = *lr.state;
+    opened.RubyFileMode = 1;
+    const QStringList failures = RubyCopyToExeDir(opened);
+    EXPECT_TRUE(failures.join("|").contains("X.rby")) << failures.join("|").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(opened.workingRubyPath("X")));
+    EXPECT_TRUE(opened.Data[2].RubyFile.isEmpty());
+
+    // A save does not replace the link; it says so and keeps the old set.
+    opened.Data[1].Text = "typed\r\n";
+    SaveResult s = SaveDocument(opened, DocSettings{}, flatOutline({"A", "B", "X"}));
+    EXPECT_FALSE(s.ok);
+    EXPECT_TRUE(s.error.contains("B.txt")) << s.error.toStdString();
+    EXPECT_TRUE(QFileInfo(folder + "/B.txt").isSymLink());
+
+    // Deleting B parks nothing: the link stays where it is.
+    ParkResult p = MoveToTempDir(opened, 1);
+    EXPECT_TRUE(p.ok);
+    EXPECT_FALSE(p.parked);
+    EXPECT_TRUE(QFileInfo(folder + "/B.txt").isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Temp/B.txt"));
+    EXPECT_EQ(outside.contents(), before);
 }

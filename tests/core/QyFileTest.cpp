@@ -87,7 +87,7 @@ TEST(QyFileTest, UntitledDocumentLayoutByteForByte) {
 TEST(QyFileTest, RoundTripKeepsEverySettingAndEntryField) {
     DocSettings s;
     s.Width = 1234;
-    s.LeftPanelWidth = -5;
+    s.LeftPanelWidth = 5;
     s.ToolBar = false;
     s.LblFontName = "Sans";
     s.TreFontColor = 0x80000008; // a system colour stays a system colour
@@ -158,6 +158,10 @@ TEST(QyFileTest, HostileFilesAreRefusedWithAMessageNamingTheFault) {
         {"count zero", [](std::string& b) { putU32(b, 0, 0); }, "データ数が0"},
         {"count 2^31", [](std::string& b) { putU32(b, 0, 0x80000000u); }, "データ数（2147483648）"},
         {"count too high by one", [](std::string& b) { putU32(b, 0, 3); }, "データ数（3）"},
+        // Fewer items claimed than the file holds: the rest would be lost at
+        // the next save.
+        {"count too low by one", [](std::string& b) { putU32(b, 0, 1); }, "データ数（1）"},
+        {"bytes after the last entry", [](std::string& b) { b += 'x'; }, "データ数（2）"},
         {"negative kinsoku length", [](std::string& b) { putU32(b, 4 + 300, 0xFFFFFFFF); },
          "禁則文字列の長さ（-1）"},
         {"huge kinsoku length", [](std::string& b) { putU32(b, 4 + 304, 0x7FFFFFFF); },
@@ -193,6 +197,62 @@ TEST(QyFileTest, HostileFilesAreRefusedWithAMessageNamingTheFault) {
             << c.name << ": " << r.error.toStdString();
         EXPECT_TRUE(r.contents.Items.size() <= 2) << c.name;
     }
+}
+
+TEST(QyFileTest, HeaderValuesAreBroughtIntoTheSettingsRanges) {
+    struct Case {
+        const char* name;
+        std::function<void(DocSettings&)> set;
+        std::function<std::int32_t(const DocSettings&)> get;
+        std::int32_t expected;
+        const char* reported; // empty: in range, nothing said
+    };
+    const std::vector<Case> cases = {
+        {"huge editor font", [](DocSettings& s) { s.DefaultFontSize = 100000; },
+         [](const DocSettings& s) { return s.DefaultFontSize; }, 200,
+         "テキストのフォントサイズ：100000 → 200"},
+        {"zero label font", [](DocSettings& s) { s.LblFontSize = 0; },
+         [](const DocSettings& s) { return s.LblFontSize; }, 4, "ラベルのフォントサイズ：0 → 4"},
+        {"negative tree font", [](DocSettings& s) { s.TreFontSize = -9; },
+         [](const DocSettings& s) { return s.TreFontSize; }, 4, "ツリーのフォントサイズ"},
+        {"zero page characters", [](DocSettings& s) { s.DefinablePageStrs = 0; },
+         [](const DocSettings& s) { return s.DefinablePageStrs; }, 1, "指定頁の字数：0 → 1"},
+        {"page lines 1000", [](DocSettings& s) { s.DefinablePageLines = 1000; },
+         [](const DocSettings& s) { return s.DefinablePageLines; }, 999, "指定頁の行数"},
+        {"page lines 999", [](DocSettings& s) { s.DefinablePageLines = 999; },
+         [](const DocSettings& s) { return s.DefinablePageLines; }, 999, ""},
+        {"zero window", [](DocSettings& s) { s.Width = 0, s.LeftPanelWidth = 50; },
+         [](const DocSettings& s) { return s.Width; }, 100, "ウィンドウの幅"},
+        {"negative margin", [](DocSettings& s) { s.Margin = -1; },
+         [](const DocSettings& s) { return s.Margin; }, 0, "マージン"},
+        {"scroll interval 10^6", [](DocSettings& s) { s.AutoScrollInterval = 1000000; },
+         [](const DocSettings& s) { return s.AutoScrollInterval; }, 999999, "自動スクロール"},
+        {"scroll interval 0", [](DocSettings& s) { s.AutoScrollInterval = 0; },
+         [](const DocSettings& s) { return s.AutoScrollInterval; }, 0, ""},
+        {"ruby height 1", [](DocSettings& s) { s.RubyFontHeight = 1; },
+         [](const DocSettings& s) { return s.RubyFontHeight; }, 2, "ルビの大きさ"},
+        {"ruby beyond the line gap", [](DocSettings& s) { s.RubyMargin = 500; },
+         [](const DocSettings& s) { return s.RubyMargin; }, 20, "ルビの距離"},
+        {"indent", [](DocSettings& s) { s.NodeLength = INT32_MIN; },
+         [](const DocSettings& s) { return s.NodeLength; }, 0, "ノード長"},
+    };
+    for (const Case& c : cases) {
+        DocSettings s;
+        c.set(s);
+        QyReadResult r = ParseQyFile(BuildQyFile(s, 0, {item("a", 0)}));
+        ASSERT_TRUE(r.ok) << c.name;
+        EXPECT_EQ(c.get(r.contents.Settings), c.expected) << c.name;
+        if (*c.reported == '\0') {
+            EXPECT_TRUE(r.adjusted.isEmpty())
+                << c.name << ": " << r.adjusted.join("|").toStdString();
+        } else {
+            ASSERT_EQ(r.adjusted.size(), 1) << c.name << ": " << r.adjusted.join("|").toStdString();
+            EXPECT_TRUE(r.adjusted[0].contains(QString::fromUtf8(c.reported)))
+                << c.name << ": " << r.adjusted[0].toStdString();
+        }
+    }
+    // The defaults are all in range.
+    EXPECT_TRUE(ParseQyFile(BuildQyFile(DocSettings{}, 0, {item("a", 0)})).adjusted.isEmpty());
 }
 
 TEST(QyFileTest, EveryTruncationIsRefused) {

@@ -5,6 +5,7 @@
 #include "controls/LabelBox.h"
 #include "controls/ListViewEx.h"
 #include "controls/TSEdit.h"
+#include "core/SaveCommit.h"
 #include "mainwin/TFormMain.h"
 #include "platform/Cp932.h"
 #include "platform/FileDialogs.h"
@@ -90,6 +91,15 @@ private Q_SLOTS:
                  QStringLiteral("　吾輩は猫である。\r\n名前はまだ無い。\r\n"));
         QCOMPARE(other->recentFiles(), QStringList{folder + "/Novel.qy"});
         QVERIFY(!doc.Modified);
+
+        // A folder named with trailing separators (as shell completion
+        // writes it) stands for the same file.
+        for (const QString& given : {folder + "/", folder + "//", folder + "/."}) {
+            auto third = makeForm("b2");
+            QVERIFY2(third->openDocument(given), qPrintable(given));
+            QCOMPARE(third->document().DocFileName, folder + "/Novel.qy");
+            QCOMPARE(third->document().DataCount(), 3u);
+        }
     }
 
     void aFailedOpenLeavesTheDocumentAsItWas() {
@@ -151,6 +161,38 @@ private Q_SLOTS:
                  QStringLiteral("破棄します：新規作成もしくは変更されたタイトル\r\n\r\n→『終章』"
                                 "\r\n→『付録』\r\n\r\n復帰します：削除もしくはタイトルを変更された"
                                 "データ\r\n\r\n→『第二章』"));
+    }
+
+    void aSaveKilledAfterItsRecordIsFinishedAndReportedAtOpen() {
+        auto form = makeForm("k");
+        fill(*form);
+        const QString folder = m_home.path() + "/Killed";
+        m_fileNames = {folder};
+        QVERIFY(form->SaveAsExecute());
+        form->editor()->SetText(sjis("書き直した本文\r\n"));
+        // Cut short after the first move, as a kill would.
+        core::setSaveInterruptForTesting([](int moves, bool) {
+            return moves == 1 ? core::SaveStep::Stop : core::SaveStep::Continue;
+        });
+        m_messages.clear();
+        QVERIFY(!form->SaveExecute());
+        core::setSaveInterruptForTesting({});
+
+        auto other = makeForm("k2");
+        m_messages.clear();
+        QVERIFY(other->openDocument(folder + "/"));
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].contains(QStringLiteral("保存を完了しました")),
+                 qPrintable(m_messages[0]));
+        // Exactly the set the stopped save was writing.
+        const core::DocumentState& saved = form->document();
+        QCOMPARE(other->document().DataCount(), saved.DataCount());
+        bool rewritten = false;
+        for (std::size_t i = 0; i < saved.Data.size(); ++i) {
+            QCOMPARE(other->document().Data[i].Text, saved.Data[i].Text);
+            rewritten |= saved.Data[i].Text == sjis("書き直した本文\r\n");
+        }
+        QVERIFY(rewritten);
     }
 
     void autosaveCopiesOrSavesByMode() {
