@@ -7,6 +7,7 @@
 #include "controls/ListViewEx.h"
 #include "controls/TSEdit.h"
 #include "core/CloseQuestion.h"
+#include "core/DocumentPath.h"
 #include "core/FileSet.h"
 #include "core/QyFile.h"
 #include "core/RubyFiles.h"
@@ -29,14 +30,6 @@ namespace {
 
 const QString kQyFilter = QStringLiteral("QYデータ(*.qy)|*.qy|すべてのファイル(*.*)|*.*");
 constexpr int kMaxRecentFiles = 5;
-
-// A folder given for a document means the .qy file inside it named after it.
-QString documentFile(const QString& path) {
-    QFileInfo info(path);
-    if (info.isDir())
-        return QDir(info.absoluteFilePath()).filePath(info.fileName() + QStringLiteral(".qy"));
-    return info.absoluteFilePath();
-}
 
 } // namespace
 
@@ -109,8 +102,9 @@ void TFormMain::applySettings(const core::DocSettings& s) {
     m_textMain->SetMargin(s.Margin);
     m_textMain->SetEndMargin(s.EndMargin);
     m_textMain->SetCharacterExtra(s.CharacterExtra);
-    m_flagCountDefault = s.FlagCountDefault;
-    m_definablePageLines = s.DefinablePageLines;
+    // A page size of 0 from a file would divide by zero.
+    m_settings.DefinablePageStrs = core::ClampPageSize(s.DefinablePageStrs);
+    m_settings.DefinablePageLines = core::ClampPageSize(s.DefinablePageLines);
     applyViewLook(s);
     setWritingDirection(s.VerticalWriting);
 }
@@ -185,7 +179,7 @@ void TFormMain::openRecent(const QString& path) {
 }
 
 bool TFormMain::openDocument(const QString& path) {
-    const QString file = documentFile(path);
+    const QString file = core::documentFile(path);
     core::LoadResult r = core::LoadData(file, m_doc);
     if (!r.ok) {
         platform::tell(this, r.error, platform::Severity::Error);
@@ -204,6 +198,7 @@ bool TFormMain::openDocument(const QString& path) {
     applySettings(r.settings);
     setRubyMode(true);
     RebuildViews(r.tree);
+    showStoredTotal();
     addRecentFile(file);
     if (!r.warnings.isEmpty())
         platform::tell(this, r.warnings.join(QStringLiteral("\r\n")), platform::Severity::Warning);
