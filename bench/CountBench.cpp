@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <limits>
 
 namespace {
 
@@ -200,6 +201,31 @@ void BM_CountAfterEnter(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(state.range(1));
 }
 BENCHMARK(BM_CountAfterEnter)
+    ->Args({12 << 10, kItems})
+    ->Args({12 << 10, 10 * kItems})
+    ->Args({1 << 20, kItems})
+    ->Args({1 << 20, 10 * kItems})
+    ->Unit(benchmark::kMicrosecond);
+
+// The count itself after Enter: the item's paragraphs counted and stored,
+// the document total summed (CountData), without panels and label.
+void BM_CountDataAfterEnter(benchmark::State& state) {
+    Window& w = window();
+    core::DocumentState& doc = w.form->document();
+    const std::size_t extra = static_cast<std::size_t>(state.range(1)) - doc.Data.size();
+    const std::size_t before = doc.Data.size();
+    for (std::size_t i = 0; i < extra; ++i)
+        doc.Data.push_back(doc.Data[i % before]);
+    w.form->editor()->SetText(plainOf(itemOfSize(static_cast<std::size_t>(state.range(0)))));
+    for (auto _ : state) {
+        const auto r = w.form->CountData(doc.CurIndex, 0, std::numeric_limits<int>::max(), true,
+                                         core::SheetUnit(), false);
+        benchmark::DoNotOptimize(r.totalLines);
+    }
+    doc.Data.resize(before);
+    state.counters["items"] = static_cast<double>(state.range(1));
+}
+BENCHMARK(BM_CountDataAfterEnter)
     ->Args({12 << 10, kItems})
     ->Args({12 << 10, 10 * kItems})
     ->Args({1 << 20, kItems})

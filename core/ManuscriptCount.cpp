@@ -1,6 +1,7 @@
 #include "core/ManuscriptCount.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace core {
 namespace {
@@ -73,25 +74,44 @@ void LineCounter::add(std::string_view paragraph) {
 
 std::int64_t CountTextLines(std::string_view text, int charsPerLine,
                             const NotationMarkers* markers) {
-    LineCounter counter(charsPerLine, markers);
+    // One pass with memchr for each line-end byte and one search for the
+    // close marker: a paragraph before the next close marker carries no
+    // notation and counts by its length alone.
+    const std::size_t n = text.size();
+    auto next = [&](char c, std::size_t from) {
+        const void* at = std::memchr(text.data() + from, c, n - from);
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : n;
+    };
+    auto nextClose = [&](std::size_t from) {
+        const std::size_t at = markers ? text.find(markers->close, from) : n;
+        return at == std::string_view::npos ? n : at;
+    };
+    std::size_t cr = next('\r', 0);
+    std::size_t lf = next('\n', 0);
+    std::size_t close = nextClose(0);
+    std::int64_t lines = 0;
     std::size_t start = 0;
     while (true) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            // The last paragraph; after a final line end there is none more,
-            // except in an empty text, which is one empty paragraph.
-            if (start < text.size() || start == 0)
-                counter.add(text.substr(start));
+        const std::size_t end = std::min(cr, lf);
+        const std::string_view paragraph = text.substr(start, end - start);
+        const std::size_t length =
+            close < end ? BaseTextLength(paragraph, *markers) : paragraph.size();
+        lines += ParagraphLines(length, charsPerLine);
+        if (end == n)
             break;
-        }
-        counter.add(text.substr(start, end - start));
         start = end + 1;
-        if (text[end] == '\r' && start < text.size() && text[start] == '\n')
+        if (text[end] == '\r' && start < n && text[start] == '\n')
             ++start;
-        if (start == text.size())
-            break;
+        if (start == n)
+            break; // a final line end adds no paragraph
+        if (cr < start)
+            cr = next('\r', start);
+        if (lf < start)
+            lf = next('\n', start);
+        if (close < start)
+            close = nextClose(start);
     }
-    return counter.lines();
+    return lines;
 }
 
 PageCount SplitPages(std::int64_t lines, int linesPerPage) {
