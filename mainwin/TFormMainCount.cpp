@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTreeWidget>
 #include <limits>
 #include <unordered_map>
@@ -152,8 +153,10 @@ void TFormMain::runCount(const core::CountUnit& unit) {
     } else {
         m_panels[2]->setText(core::CountCaption(QString(), r.lines, unit));
     }
-    if (store)
-        showLabelPanel();
+    // The height memo follows a counted height; nothing else in the strip changes.
+    const QString height = QString::number(m_doc.current().LabelHeight);
+    if (store && m_memos[2]->text() != height)
+        m_memos[2]->setText(height);
 }
 
 void TFormMain::CountGExecute() {
