@@ -1,5 +1,6 @@
 // Qyreth: the main program.
 #include "CommandLine.h"
+#include "CountCommand.h"
 #include "mainwin/TFormMain.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
@@ -8,6 +9,7 @@
 #include "platform/Translations.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QIcon>
 #include <cstdio>
@@ -15,10 +17,14 @@
 namespace {
 
 const char kUsage[] = "Usage: Qyreth [--help] [--version] [DOCUMENT]\n"
+                      "       Qyreth --count [--sheet | --page CHARSxLINES] [--tree] DOCUMENT\n"
                       "\n"
                       "Qyreth keeps one work as many titled texts on a board of cards,\n"
                       "an outline tree and an icon sheet, with a horizontal and vertical editor.\n"
                       "DOCUMENT is a document's .qy file or its folder.\n"
+                      "--count prints each item's manuscript count (index, title, sheets\n"
+                      "or pages, lines) and the total, in the document's unit, 20x20 sheets\n"
+                      "(--sheet) or the given page; --tree lists the outline's branches.\n"
                       "\n"
                       "Settings and working files live in $QYRETH_HOME when it is set,\n"
                       "otherwise in the Qyreth folder of the user's data folder.\n";
@@ -33,6 +39,15 @@ int main(int argc, char* argv[]) {
             app::informationRequest(args, QStringLiteral("Qyreth"), QString::fromUtf8(kUsage))) {
         std::fputs(info->toLocal8Bit().constData(), stdout);
         return 0;
+    }
+    if (app::isCountRequest(args)) {
+        // No display and nothing written: only the table and a reason.
+        QCoreApplication core(argc, argv);
+        std::string out, err;
+        const int code = app::runCountCommand(args, out, err);
+        std::fputs(out.c_str(), stdout);
+        std::fputs(err.c_str(), stderr);
+        return code;
     }
     if (args.size() > 2 || (args.size() == 2 && args[1].startsWith(QLatin1Char('-')))) {
         std::fprintf(stderr, "Qyreth: unexpected argument '%s'\n%s", argv[args.size() - 1], kUsage);

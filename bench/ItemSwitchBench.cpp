@@ -3,6 +3,7 @@
 // repainting a board of 300 labels. Runs offscreen.
 
 #include "BenchCorpus.h"
+#include "BenchWindow.h"
 #include "controls/LabelBox.h"
 #include "core/FileSet.h"
 #include "mainwin/TFormMain.h"
@@ -18,40 +19,10 @@ namespace {
 
 constexpr int kItems = 300;
 
-struct Window {
-    QTemporaryDir home;
-    std::unique_ptr<mainwin::TFormMain> form;
-
-    Window() {
-        mainwin::StartOptions o;
-        o.workDir = home.filePath("work");
-        o.handOffDir = home.filePath("Temp");
-        o.autoSaveDir = home.filePath("AutoSave");
-        o.started = QDateTime::currentDateTime();
-        form = std::make_unique<mainwin::TFormMain>(o);
-        form->resize(1000, 700);
-        form->show();
-
-        // The document: 300 items on a 15-column board.
-        core::DocumentState doc(home.filePath("build"), o.started);
-        doc.Data.clear();
-        std::vector<std::string> titles;
-        const std::vector<std::string> texts = bench::corpusTexts(kItems);
-        for (int i = 0; i < kItems; ++i) {
-            doc.Data.push_back(doc.newItem(bench::itemTitle(i + 1)));
-            core::Qyreth_Data& d = doc.Data.back();
-            d.Text = texts[static_cast<std::size_t>(i)];
-            d.LabelLeft = (i % 15) * 40;
-            d.LabelTop = (i / 15) * 30;
-            titles.push_back(d.Title);
-        }
-        core::SaveDataAs(home.filePath("Doc"), doc, core::DocSettings(), core::flatOutline(titles));
-        form->openDocument(home.filePath("Doc"));
-    }
-};
+using Window = bench::BenchWindow;
 
 Window& window() {
-    static Window w;
+    static Window w(bench::corpusTexts(kItems));
     return w;
 }
 

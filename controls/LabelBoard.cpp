@@ -302,3 +302,11 @@ std::string LabelBoard::HintText() const {
     return std::to_string(l.left) + "," + std::to_string(l.top) + "\r\n" + std::to_string(l.right) +
            "," + std::to_string(l.bottom);
 }
+
+bool LabelBoard::SetLabelHeight(int index, int height) {
+    if (index < 0 || index >= Count())
+        return false;
+    Label_Data& l = labels_[static_cast<std::size_t>(index)];
+    l.bottom = l.top + height;
+    return true;
+}

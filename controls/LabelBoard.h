@@ -106,6 +106,10 @@ public:
     void SetSelData_Col(std::uint32_t value) { sel().colour = value; }
     void SetSelData_Th(unsigned value) { sel().thickness = static_cast<int>(value); }
 
+    /// Sets label index's height (bottom = top + height); false when the
+    /// index is out of range.
+    bool SetLabelHeight(int index, int height);
+
     int GetMinWidth() const { return minWidth_; }
     int GetMinHeight() const { return minHeight_; }
     /// Values of 0 or less are ignored.

@@ -170,6 +170,20 @@ void TLabelBox::SetMinHeight(int value) {
     ReDrawAllData();
 }
 
+void TLabelBox::SetLabelHeight(int index, int height, bool repaint) {
+    if (index < 0 || index >= board_.Count())
+        return;
+    const int oldBottom = board_.Label(index).bottom;
+    board_.SetLabelHeight(index, height);
+    if (!repaint)
+        return;
+    const Label_Data& l = board_.Label(index);
+    SetArea();
+    // The whole width of the band: a title may reach past its label's right edge.
+    const int margin = 4;
+    update(QRect(0, l.top - margin, width(), std::max(oldBottom, l.bottom) - l.top + 2 * margin));
+}
+
 void TLabelBox::SetArea() {
     resize(board_.AreaWidth(), board_.AreaHeight());
 }

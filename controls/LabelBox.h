@@ -56,6 +56,10 @@ public:
     void SetSelData_Col(std::uint32_t value);
     void SetSelData_Th(unsigned value);
 
+    /// Sets a label's height; with repaint only the band of the board that
+    /// label covered or now covers is drawn again.
+    void SetLabelHeight(int index, int height, bool repaint);
+
     int GetMinWidth() const { return board_.GetMinWidth(); }
     int GetMinHeight() const { return board_.GetMinHeight(); }
     void SetMinWidth(int value);

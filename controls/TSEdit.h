@@ -348,6 +348,9 @@ Q_SIGNALS:
     /// A journal record could not be written: the undo history was dropped.
     /// Fired (and the user told) once per journal file.
     void OnJournalError(TSEdit* sender);
+    /// After a key was handled (not one the input method took while it
+    /// composed), so the owner sees the text as the key left it.
+    void OnKeyDown(TSEdit* sender, int key, Qt::KeyboardModifiers modifiers);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -358,6 +361,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void handleKey(QKeyEvent* event);
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -127,6 +127,14 @@ void TSEdit::pageKey(bool down, bool shift) {
 }
 
 void TSEdit::keyPressEvent(QKeyEvent* event) {
+    // A key the input method takes while it composes is not the owner's.
+    const bool composing = composition_.active;
+    handleKey(event);
+    if (!composing && !readOnly_)
+        Q_EMIT OnKeyDown(this, event->key(), event->modifiers());
+}
+
+void TSEdit::handleKey(QKeyEvent* event) {
     if (composition_.active) {
         event->accept(); // the input method has the keys while it composes
         return;

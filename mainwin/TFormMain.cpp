@@ -44,7 +44,8 @@ const std::set<QString>& workingCommands() {
         "TreAddFirst",  "TreInsert", "TreAddChild", "TreAddChildFirst",
         "TreAddFolder", "MoveNext",  "MovePrev",    "ConfigOpen",
         "ConfigSave",   "Undo",      "Redo",        "Cut",
-        "Copy",         "Paste",     "SelAll"};
+        "Copy",         "Paste",     "SelAll",      "CountG",
+        "CountP"};
     return names;
 }
 
@@ -98,6 +99,8 @@ TFormMain::TFormMain(const StartOptions& options, QWidget* parent)
     connectViews();
     connectRubyCommands();
     connectLinkCommands();
+    connectCountCommands();
+    connectArrangeCommands();
     setRubyMode(true);
 
     // 8. Show it and start the clock.

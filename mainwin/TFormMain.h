@@ -4,6 +4,7 @@
 
 #include "core/DocSettings.h"
 #include "core/DocumentState.h"
+#include "core/ManuscriptCount.h"
 #include "core/Settings.h"
 #include "core/TreeOutline.h"
 #include "mainwin/OutlineTree.h"
@@ -11,6 +12,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMainWindow>
+#include <QPoint>
 #include <array>
 #include <cstdint>
 
@@ -203,6 +205,43 @@ public:
     /// The design-time short-cuts in the stored table's order.
     static core::ShortCutCodes defaultShortCuts();
 
+    // Typed label coordinates and the label and icon arrangements.
+    /// Enter in MemoX, MemoY, MemoH or MemoW: the four typed values apply.
+    void MemoXKeyPress();
+    void SortLeftExecute();
+    void SortSeqExecute();
+    /// Labels and records in outline order, folders left out.
+    void SortTreExecute();
+    void IconSortExecute();
+    void IconSortResetExecute();
+    void ListViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    void ListViewMouseMove(int x, int y);
+    void ListViewMouseUp(int x, int y);
+    void ListViewMouseLeave();
+
+    // Manuscript counting.
+    void CountGExecute();
+    void CountPExecute();
+    /// Recounts every item's stored text in the default unit.
+    void menuToolCountResetClick();
+    /// The unit whose counts are stored, and the specified page.
+    core::CountUnit defaultCountUnit() const;
+    core::CountUnit specifiedCountUnit() const;
+    struct CountResult {
+        std::int64_t lines = 0;       ///< the item's lines
+        std::int64_t totalLines = -1; ///< the document's, when the count was stored
+    };
+    /// Counts the editor's paragraphs first to last - 1 (title paragraphs
+    /// left out) as item index's text; with store, its LineCount and (with
+    /// setHeight and CountToHeight) its label height are set.
+    CountResult CountData(std::size_t index, int first, int last, bool store,
+                          const core::CountUnit& unit, bool setHeight = true);
+    /// Lines of a branch: the node's item and every item below it.
+    std::int64_t CountTreeLines(QTreeWidgetItem* node, const core::CountUnit& unit) const;
+    /// Branch lines; with store, item index's label shows the branch's pages.
+    std::int64_t CountTree(int index, QTreeWidgetItem* node, bool store,
+                           const core::CountUnit& unit);
+
     /// The outline of the tree view, and the tree view from an outline.
     core::TreeOutline outlineFromTree() const;
     void treeFromOutline(const core::TreeOutline& outline);
@@ -234,6 +273,16 @@ private:
     void selectNode(QTreeWidgetItem* node);
     void showLabelPanel();
     QString countText(std::int32_t lineCount) const;
+    void connectCountCommands();
+    void TextMainKeyDown(int key);
+    void runCount(const core::CountUnit& unit);
+    std::int64_t editorLines(const core::CountUnit& unit, int first, int last) const;
+    /// An item's lines counted from its text (the editor's for the current item).
+    std::int64_t storedTextLines(std::size_t index, const core::CountUnit& unit) const;
+    /// Sets a label height from a page count; true when it changed.
+    bool setCountedHeight(std::size_t index, std::int64_t pages, bool repaint);
+    /// Panel 1: the total of the stored counts.
+    void showStoredTotal();
     void LabelBoxMouseDown(Qt::MouseButton button, int x, int y);
     void LabelBoxMouseMove();
     void LabelBoxMouseUp(Qt::MouseButton button);
@@ -242,7 +291,13 @@ private:
     bool copyLabelGeometry(core::Qyreth_Data& d, int label) const;
     void LabelBoxKeyDown(int key);
     void TreeViewChange(QTreeWidgetItem* current, QTreeWidgetItem* previous);
-    void ListViewMouseDown(Qt::MouseButton button, int x, int y);
+    void connectArrangeCommands();
+    bool memoLeft(QObject* watched, QEvent* event);
+    /// Every record takes its label's place and size after an arrangement.
+    void labelsToRecords();
+    void selectCurrentIcon();
+    void moveDraggedIcon(int x, int y);
+    void storeDraggedIcon();
     void TextMainChange();
     void popUp(QMenu* menu, const QPoint& globalPos);
     void TimerTimer();
@@ -312,9 +367,12 @@ private:
     QStringList m_handOffFiles;
     // Settings that the views use (their stored values come with the settings file).
     bool m_canNoTitleData = false;
-    bool m_flagCountDefault = true;
-    int m_definablePageLines = 17;
     bool m_closed = false;
+    // The icon drag: under way, which icon, whether it moved, the last mouse point.
+    bool m_iconDrag = false;
+    int m_iconDragged = -1;
+    bool m_iconMoved = false;
+    QPoint m_iconLast;
 };
 
 /// The date of the status bar: "yyyy/mm/dd/" + the short week-day name.

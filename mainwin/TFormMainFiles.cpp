@@ -7,6 +7,7 @@
 #include "controls/ListViewEx.h"
 #include "controls/TSEdit.h"
 #include "core/CloseQuestion.h"
+#include "core/DocumentPath.h"
 #include "core/FileSet.h"
 #include "core/QyFile.h"
 #include "core/RubyFiles.h"
@@ -29,16 +30,6 @@ namespace {
 
 const QString kQyFilter = QStringLiteral("QYデータ(*.qy)|*.qy|すべてのファイル(*.*)|*.*");
 constexpr int kMaxRecentFiles = 5;
-
-// A folder given for a document means the .qy file inside it named after it.
-// The path is cleaned first: "Novel/" (as shell completion writes it) names
-// the folder Novel, not an empty last component.
-QString documentFile(const QString& path) {
-    const QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-    if (info.isDir())
-        return QDir(info.absoluteFilePath()).filePath(info.fileName() + QStringLiteral(".qy"));
-    return info.absoluteFilePath();
-}
 
 // What did not stop a save but the user should know: a killed earlier save
 // that was finished first, side files that could not be copied, a Temp that
@@ -120,8 +111,9 @@ void TFormMain::applySettings(const core::DocSettings& s) {
     m_textMain->SetMargin(s.Margin);
     m_textMain->SetEndMargin(s.EndMargin);
     m_textMain->SetCharacterExtra(s.CharacterExtra);
-    m_flagCountDefault = s.FlagCountDefault;
-    m_definablePageLines = s.DefinablePageLines;
+    // A page size of 0 from a file would divide by zero.
+    m_settings.DefinablePageStrs = core::ClampPageSize(s.DefinablePageStrs);
+    m_settings.DefinablePageLines = core::ClampPageSize(s.DefinablePageLines);
     applyViewLook(s);
     setWritingDirection(s.VerticalWriting);
 }
@@ -200,7 +192,7 @@ void TFormMain::openRecent(const QString& path) {
 }
 
 bool TFormMain::openDocument(const QString& path) {
-    const QString file = documentFile(path);
+    const QString file = core::documentFile(path);
     core::LoadResult r = core::LoadData(file, m_doc);
     if (!r.ok) {
         platform::tell(this, r.error, platform::Severity::Error);
@@ -219,6 +211,7 @@ bool TFormMain::openDocument(const QString& path) {
     applySettings(r.settings);
     setRubyMode(true);
     RebuildViews(r.tree);
+    showStoredTotal();
     addRecentFile(file);
     if (!r.warnings.isEmpty())
         platform::tell(this, r.warnings.join(QStringLiteral("\r\n")), platform::Severity::Warning);

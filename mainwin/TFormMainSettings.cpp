@@ -157,10 +157,14 @@ void TFormMain::ConfigOpenExecute() {
     if (!name.isEmpty()) {
         collectAppSettings();
         QString error;
+        const core::CountUnit unit = defaultCountUnit();
         // The running program's recent documents stay as they are.
-        if (core::ReadConfigFile(name, m_appSettings, &error, core::RecentFiles::Keep))
+        if (core::ReadConfigFile(name, m_appSettings, &error, core::RecentFiles::Keep)) {
             applyAppSettings();
-        else if (!error.isEmpty())
+            // Stored counts are in the default unit: a new unit recounts them.
+            if (defaultCountUnit() != unit)
+                menuToolCountResetClick();
+        } else if (!error.isEmpty())
             platform::tell(this, error, platform::Severity::Warning);
     }
     restartAutoSave();

@@ -155,6 +155,7 @@ void TFormMain::createViews() {
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+    memoLeft(watched, event);
     // The board fills the visible part of its scroll box at least, and
     // grows beyond it as its labels need.
     if (m_scrollBox && watched == m_scrollBox->viewport() && event->type() == QEvent::Resize) {
@@ -181,10 +182,6 @@ void TFormMain::connectViews() {
     connect(m_treeView, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         popUp(m_menuTreeEdit, m_treeView->viewport()->mapToGlobal(p));
     });
-    connect(m_listView, &TListViewEx::OnMouseDown, this,
-            [this](Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
-                ListViewMouseDown(b, x, y);
-            });
     connect(m_textMain, &TSEdit::OnChange, this, &TFormMain::TextMainChange);
     connect(m_textMain, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { popUp(m_menuEdit, m_textMain->mapToGlobal(p)); });
@@ -223,13 +220,7 @@ void TFormMain::clearViews() {
 }
 
 QString TFormMain::countText(std::int32_t lineCount) const {
-    const int per = m_flagCountDefault ? 20 : std::max(1, m_definablePageLines);
-    const int pages = lineCount / per;
-    const int rest = lineCount - pages * per;
-    return QStringLiteral("%1%2%3行")
-        .arg(pages)
-        .arg(m_flagCountDefault ? QStringLiteral("枚") : QStringLiteral("頁"))
-        .arg(rest);
+    return core::CountCaption(QString(), lineCount, defaultCountUnit());
 }
 
 void TFormMain::showLabelPanel() {
@@ -421,22 +412,6 @@ void TFormMain::TreeViewChange(QTreeWidgetItem* current, QTreeWidgetItem* previo
     m_doc.CurIndex = static_cast<std::uint32_t>(index);
     m_listView->ClearSelection(-1);
     ShowSelData(AllViews);
-}
-
-void TFormMain::ListViewMouseDown(Qt::MouseButton button, int x, int y) {
-    if (button == Qt::RightButton) {
-        popUp(m_menuIconEdit, m_listView->viewport()->mapToGlobal(QPoint(x, y)));
-        return;
-    }
-    const int icon = m_listView->GetItemAt(x, y);
-    if (button != Qt::LeftButton || icon < 0)
-        return;
-    const int index = GetSelDataByTitle(m_listView->GetCaption(icon));
-    if (index < 0)
-        return;
-    StoreSelData();
-    m_doc.CurIndex = static_cast<std::uint32_t>(index);
-    ShowSelData(BoardAndTree);
 }
 
 void TFormMain::TextMainChange() {
