@@ -1,0 +1,310 @@
+#include "core/AozoraNotation.h"
+
+#include "platform/Cp932.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace core {
+namespace {
+
+// The CP932 bytes of the Aozora Bunko marks.
+const std::string kBar = "\x81\x62";                      // ｜
+const std::string kOpenRuby = "\x81\x73";                 // 《
+const std::string kCloseRuby = "\x81\x74";                // 》
+const std::string kNoteOpen = "\x81\x6D\x81\x94\x81\x75"; // ［＃「
+const std::string kQuoteOpen = "\x81\x75";                // 「
+const std::string kQuoteClose = "\x81\x76";               // 」
+const std::string kNi = "\x82\xC9";                       // に
+const std::string kNoteClose = "\x81\x6E";                // ］
+
+// The emphasis kinds both notations know, longest prefix first is not
+// needed: each is matched whole up to the closing ］.
+const std::array<std::string, 4> kEmphasisKinds = {
+    "\x96\x54\x93\x5F",                         // 傍点
+    "\x8A\xDB\x96\x54\x93\x5F",                 // 丸傍点
+    "\x94\x92\x8A\xDB\x96\x54\x93\x5F",         // 白丸傍点
+    "\x93\xF1\x8F\x64\x8A\xDB\x96\x54\x93\x5F", // 二重丸傍点
+};
+
+constexpr std::size_t kReadingMax = 31;
+constexpr std::size_t npos = std::string_view::npos;
+
+bool at(std::string_view s, std::size_t pos, std::string_view what) {
+    return s.compare(pos, what.size(), what) == 0;
+}
+
+bool isLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+bool isEmphasisKind(std::string_view text) {
+    return std::find(kEmphasisKinds.begin(), kEmphasisKinds.end(), text) != kEmphasisKinds.end();
+}
+
+// Reads 《reading》 starting at the 《 at pos: the reading's end (the 》) or
+// npos when the reading is empty, holds ｜ or 《, crosses a line end, is
+// longer than a record holds, or would read as emphasis dots.
+std::size_t readingEnd(std::string_view s, std::size_t pos) {
+    const std::size_t start = pos + kOpenRuby.size();
+    for (std::size_t p = start; p < s.size(); p = platform::nextChar(s, p)) {
+        if (isLineEnd(s[p]) || at(s, p, kBar) || at(s, p, kOpenRuby))
+            return npos;
+        if (at(s, p, kCloseRuby)) {
+            const std::string_view reading = s.substr(start, p - start);
+            if (reading.empty() || reading.size() > kReadingMax || isEmphasisKind(reading))
+                return npos;
+            return p;
+        }
+    }
+    return npos;
+}
+
+// For a ｜ at pos: the 《 that ends a valid base, or npos.
+std::size_t barredBaseEnd(std::string_view s, std::size_t pos) {
+    const std::size_t start = pos + kBar.size();
+    for (std::size_t p = start; p < s.size(); p = platform::nextChar(s, p)) {
+        if (isLineEnd(s[p]) || at(s, p, kBar) || at(s, p, kCloseRuby))
+            return npos;
+        if (at(s, p, kOpenRuby))
+            return p == start ? npos : p;
+    }
+    return npos;
+}
+
+// For a ［＃「 at pos: the emphasis kind of the note and the position after
+// its ］, when the note's 「 is closed by a 」 followed by に + kind + ］ on
+// the same line. *quoted receives q.
+struct EmphasisNote {
+    std::string_view kind;
+    std::string_view quoted;
+    std::size_t end = npos;
+};
+
+EmphasisNote emphasisNote(std::string_view s, std::size_t pos) {
+    const std::size_t qStart = pos + kNoteOpen.size();
+    int depth = 1;
+    for (std::size_t p = qStart; p < s.size(); p = platform::nextChar(s, p)) {
+        if (isLineEnd(s[p]))
+            return {};
+        if (at(s, p, kQuoteOpen)) {
+            ++depth;
+        } else if (at(s, p, kQuoteClose) && --depth == 0) {
+            std::size_t k = p + kQuoteClose.size();
+            if (!at(s, k, kNi))
+                return {};
+            k += kNi.size();
+            for (const std::string& kind : kEmphasisKinds)
+                if (at(s, k, kind) && at(s, k + kind.size(), kNoteClose))
+                    return {kind, s.substr(qStart, p - qStart),
+                            k + kind.size() + kNoteClose.size()};
+            return {};
+        }
+    }
+    return {};
+}
+
+// One well-formed triple of the program's notation starting at pos.
+struct Triple {
+    std::string_view base, text;
+    std::size_t end = npos;
+};
+
+Triple tripleAt(std::string_view s, std::size_t pos, const InlineMarkers& m) {
+    if (!at(s, pos, m.open))
+        return {};
+    const std::size_t baseStart = pos + m.open.size();
+    const std::size_t mid = s.find(m.middle, baseStart);
+    if (mid == npos)
+        return {};
+    const std::size_t textStart = mid + m.middle.size();
+    const std::size_t close = s.find(m.close, textStart);
+    if (close == npos)
+        return {};
+    for (std::size_t p = baseStart; p < close; ++p)
+        if (isLineEnd(s[p]))
+            return {};
+    return {s.substr(baseStart, mid - baseStart), s.substr(textStart, close - textStart),
+            close + m.close.size()};
+}
+
+bool allKanji(std::string_view s) {
+    if (s.empty())
+        return false;
+    for (std::size_t p = 0; p < s.size(); p = platform::nextChar(s, p))
+        if (!isRubyBaseKanji(s, p))
+            return false;
+    return true;
+}
+
+void appendTriple(std::string& out, const InlineMarkers& m, std::string_view base,
+                  std::string_view text) {
+    out += m.open;
+    out += base;
+    out += m.middle;
+    out += text;
+    out += m.close;
+}
+
+} // namespace
+
+InlineMarkers::InlineMarkers(std::string_view rubyDiv) {
+    const std::string div = rubyDiv.size() <= 3 ? std::string("<r\"0>") : std::string(rubyDiv);
+    const std::string stem = div.substr(0, div.size() - 2);
+    open = stem + "1>";
+    middle = stem + "2>";
+    close = stem + "3>";
+}
+
+bool isRubyBaseKanji(std::string_view text, std::size_t pos) {
+    if (platform::charLength(text, pos) != 2)
+        return false;
+    const char32_t c = platform::decodeChar(text, pos);
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || c == U'々' || c == U'〆' || c == U'ヶ' || c == U'〇' ||
+           c == U'仝';
+}
+
+std::string AozoraToProgram(std::string_view s, const InlineMarkers& m) {
+    std::string out;
+    out.reserve(s.size() + s.size() / 8);
+    // The plain run since the last converted form: where it starts in out,
+    // the character starts inside it, and where its trailing kanji run starts.
+    std::size_t runStart = 0;
+    std::vector<std::size_t> starts;
+    std::size_t kanjiFrom = npos;
+    auto converted = [&] {
+        runStart = out.size();
+        starts.clear();
+        kanjiFrom = npos;
+    };
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+        const char c = s[pos];
+        if (isLineEnd(c)) {
+            out += c;
+            ++pos;
+            converted();
+            continue;
+        }
+        if (at(s, pos, kBar)) {
+            const std::size_t open = barredBaseEnd(s, pos);
+            const std::size_t close = open == npos ? npos : readingEnd(s, open);
+            if (close != npos) {
+                const std::size_t baseStart = pos + kBar.size();
+                const std::size_t readStart = open + kOpenRuby.size();
+                appendTriple(out, m, s.substr(baseStart, open - baseStart),
+                             s.substr(readStart, close - readStart));
+                pos = close + kCloseRuby.size();
+                converted();
+                continue;
+            }
+        } else if (at(s, pos, kOpenRuby) && kanjiFrom != npos) {
+            const std::size_t close = readingEnd(s, pos);
+            if (close != npos) {
+                const std::string base = out.substr(kanjiFrom);
+                out.resize(kanjiFrom);
+                const std::size_t readStart = pos + kOpenRuby.size();
+                appendTriple(out, m, base, s.substr(readStart, close - readStart));
+                pos = close + kCloseRuby.size();
+                converted();
+                continue;
+            }
+        } else if (at(s, pos, kNoteOpen)) {
+            const EmphasisNote note = emphasisNote(s, pos);
+            if (note.end != npos && !note.quoted.empty() &&
+                note.quoted.size() <= out.size() - runStart) {
+                const std::size_t qAt = out.size() - note.quoted.size();
+                if (std::string_view(out).substr(qAt) == note.quoted &&
+                    std::binary_search(starts.begin(), starts.end(), qAt)) {
+                    const std::string base(note.quoted);
+                    out.resize(qAt);
+                    appendTriple(out, m, base, note.kind);
+                    pos = note.end;
+                    converted();
+                    continue;
+                }
+            }
+        }
+        // Plain text, one character.
+        const std::size_t len = static_cast<std::size_t>(platform::charLength(s, pos));
+        starts.push_back(out.size());
+        if (isRubyBaseKanji(s, pos)) {
+            if (kanjiFrom == npos)
+                kanjiFrom = out.size();
+        } else {
+            kanjiFrom = npos;
+        }
+        out.append(s.substr(pos, len));
+        pos += len;
+    }
+    return out;
+}
+
+std::string ProgramToAozora(std::string_view s, const InlineMarkers& m) {
+    std::string out;
+    out.reserve(s.size());
+    bool afterKanji = false; // the last character written is a kanji
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+        const Triple t = tripleAt(s, pos, m);
+        if (t.end != npos) {
+            if (isEmphasisKind(t.text)) {
+                out += t.base;
+                out += kNoteOpen;
+                out += t.base;
+                out += kQuoteClose;
+                out += kNi;
+                out += t.text;
+                out += kNoteClose;
+            } else {
+                // Without ｜ a reader takes the kanji run before 《 as the base.
+                if (afterKanji || !allKanji(t.base))
+                    out += kBar;
+                out += t.base;
+                out += kOpenRuby;
+                out += t.text;
+                out += kCloseRuby;
+            }
+            afterKanji = false;
+            pos = t.end;
+            continue;
+        }
+        const std::size_t len = static_cast<std::size_t>(platform::charLength(s, pos));
+        afterKanji = isRubyBaseKanji(s, pos);
+        out.append(s.substr(pos, len));
+        pos += len;
+    }
+    return out;
+}
+
+std::string StripNotation(std::string_view s, const InlineMarkers& m) {
+    std::string out;
+    out.reserve(s.size());
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+        const Triple t = tripleAt(s, pos, m);
+        if (t.end != npos) {
+            out += t.base;
+            pos = t.end;
+            continue;
+        }
+        const std::size_t len = static_cast<std::size_t>(platform::charLength(s, pos));
+        out.append(s.substr(pos, len));
+        pos += len;
+    }
+    return out;
+}
+
+std::string ConvertNotation(int from, int to, std::string_view text, std::string_view rubyDiv) {
+    if (from == kNotationAozora && to == kNotationProgram)
+        return AozoraToProgram(text, InlineMarkers(rubyDiv));
+    if (from == kNotationProgram && to == kNotationAozora)
+        return ProgramToAozora(text, InlineMarkers(rubyDiv));
+    if (from == kNotationProgram && to == kNotationNone)
+        return StripNotation(text, InlineMarkers(rubyDiv));
+    return std::string(text);
+}
+
+} // namespace core
