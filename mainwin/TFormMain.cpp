@@ -44,7 +44,8 @@ const std::set<QString>& workingCommands() {
         "TreAddFirst",  "TreInsert", "TreAddChild", "TreAddChildFirst",
         "TreAddFolder", "MoveNext",  "MovePrev",    "ConfigOpen",
         "ConfigSave",   "Undo",      "Redo",        "Cut",
-        "Copy",         "Paste",     "SelAll"};
+        "Copy",         "Paste",     "SelAll",      "Import",
+        "Export"};
     return names;
 }
 
@@ -135,6 +136,8 @@ void TFormMain::createActions() {
     connect(action("Open"), &QAction::triggered, this, &TFormMain::OpenExecute);
     connect(action("Save"), &QAction::triggered, this, &TFormMain::SaveExecute);
     connect(action("SaveAs"), &QAction::triggered, this, &TFormMain::SaveAsExecute);
+    connect(action("Import"), &QAction::triggered, this, &TFormMain::ImportExecute);
+    connect(action("Export"), &QAction::triggered, this, &TFormMain::ExportExecute);
     connect(action("ConfigOpen"), &QAction::triggered, this, &TFormMain::ConfigOpenExecute);
     connect(action("Undo"), &QAction::triggered, this, &TFormMain::UndoExecute);
     connect(action("Redo"), &QAction::triggered, this, &TFormMain::RedoExecute);

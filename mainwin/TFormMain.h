@@ -177,6 +177,11 @@ public:
     bool SaveExecute();
     bool SaveAsExecute();
     void OpenExecute();
+    /// Replaces the document by the items of a hierarchical text file, after
+    /// the close question; true when it did.
+    bool ImportExecute();
+    /// Writes the tree and the texts to a hierarchical text file.
+    bool ExportExecute();
     /// Opens the document at path (its .qy file or its folder) in place of
     /// the open one, which stays exactly as it was when that fails. Does not
     /// ask about unsaved changes: callers ask first.
