@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
+#include <cstdint>
 
 namespace core {
 namespace {
@@ -112,7 +112,7 @@ struct Triple {
 };
 
 Triple tripleAt(std::string_view s, std::size_t pos, const InlineMarkers& m) {
-    if (!at(s, pos, m.open))
+    if (s[pos] != m.open.front() || !at(s, pos, m.open))
         return {};
     const std::size_t baseStart = pos + m.open.size();
     const std::size_t mid = s.find(m.middle, baseStart);
@@ -157,88 +157,129 @@ InlineMarkers::InlineMarkers(std::string_view rubyDiv) {
     close = stem + "3>";
 }
 
-bool isRubyBaseKanji(std::string_view text, std::size_t pos) {
-    if (platform::charLength(text, pos) != 2)
-        return false;
-    const char32_t c = platform::decodeChar(text, pos);
-    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) ||
-           (c >= 0xF900 && c <= 0xFAFF) || c == U'々' || c == U'〆' || c == U'ヶ' || c == U'〇' ||
-           c == U'仝';
+namespace {
+
+// One bit per double-byte code: whether it counts as kanji, decoded once.
+struct KanjiTable {
+    std::array<std::uint64_t, 1024> bits{};
+    KanjiTable() {
+        for (unsigned code = 0x8140; code <= 0xFCFC; ++code) {
+            const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+            const std::string_view ch(bytes, 2);
+            if (platform::charLength(ch, 0) != 2)
+                continue;
+            const char32_t c = platform::decodeChar(ch, 0);
+            if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) ||
+                (c >= 0xF900 && c <= 0xFAFF) || c == U'々' || c == U'〆' || c == U'ヶ' ||
+                c == U'〇' || c == U'仝')
+                bits[code >> 6] |= std::uint64_t{1} << (code & 63);
+        }
+    }
+    // The character at pos is a double-byte one when len is 2.
+    bool has(std::string_view s, std::size_t pos, int len) const {
+        if (len != 2)
+            return false;
+        const unsigned code =
+            (static_cast<unsigned char>(s[pos]) << 8) | static_cast<unsigned char>(s[pos + 1]);
+        return (bits[code >> 6] >> (code & 63)) & 1;
+    }
+};
+
+const KanjiTable& kanjiTable() {
+    static const KanjiTable table;
+    return table;
 }
 
-std::string AozoraToProgram(std::string_view s, const InlineMarkers& m) {
-    std::string out;
-    out.reserve(s.size() + s.size() / 8);
-    // The plain run since the last converted form: where it starts in out,
-    // the character starts inside it, and where its trailing kanji run starts.
+} // namespace
+
+bool isRubyBaseKanji(std::string_view text, std::size_t pos) {
+    return kanjiTable().has(text, pos, platform::charLength(text, pos));
+}
+
+void appendAozoraToProgram(std::string& out, std::string_view s, const InlineMarkers& m) {
+    // Plain text is copied in runs. The plain run since the last converted
+    // form or line end starts at runStart (a source position: plain text is
+    // copied unchanged), its trailing kanji run at kanjiFrom; copied marks
+    // everything before pending.
+    const KanjiTable& kanji = kanjiTable();
     std::size_t runStart = 0;
-    std::vector<std::size_t> starts;
     std::size_t kanjiFrom = npos;
-    auto converted = [&] {
-        runStart = out.size();
-        starts.clear();
+    std::size_t pending = 0;
+    auto flush = [&](std::size_t upTo) {
+        out.append(s.substr(pending, upTo - pending));
+        pending = upTo;
+    };
+    auto converted = [&](std::size_t next) {
+        pending = runStart = next;
         kanjiFrom = npos;
     };
     std::size_t pos = 0;
     while (pos < s.size()) {
         const char c = s[pos];
         if (isLineEnd(c)) {
-            out += c;
             ++pos;
-            converted();
+            runStart = pos;
+            kanjiFrom = npos;
             continue;
         }
-        if (at(s, pos, kBar)) {
-            const std::size_t open = barredBaseEnd(s, pos);
-            const std::size_t close = open == npos ? npos : readingEnd(s, open);
-            if (close != npos) {
-                const std::size_t baseStart = pos + kBar.size();
-                const std::size_t readStart = open + kOpenRuby.size();
-                appendTriple(out, m, s.substr(baseStart, open - baseStart),
-                             s.substr(readStart, close - readStart));
-                pos = close + kCloseRuby.size();
-                converted();
-                continue;
-            }
-        } else if (at(s, pos, kOpenRuby) && kanjiFrom != npos) {
-            const std::size_t close = readingEnd(s, pos);
-            if (close != npos) {
-                const std::string base = out.substr(kanjiFrom);
-                out.resize(kanjiFrom);
-                const std::size_t readStart = pos + kOpenRuby.size();
-                appendTriple(out, m, base, s.substr(readStart, close - readStart));
-                pos = close + kCloseRuby.size();
-                converted();
-                continue;
-            }
-        } else if (at(s, pos, kNoteOpen)) {
-            const EmphasisNote note = emphasisNote(s, pos);
-            if (note.end != npos && !note.quoted.empty() &&
-                note.quoted.size() <= out.size() - runStart) {
-                const std::size_t qAt = out.size() - note.quoted.size();
-                if (std::string_view(out).substr(qAt) == note.quoted &&
-                    std::binary_search(starts.begin(), starts.end(), qAt)) {
-                    const std::string base(note.quoted);
-                    out.resize(qAt);
-                    appendTriple(out, m, base, note.kind);
+        // Every mark starts with the lead byte 0x81.
+        const char second = c == '\x81' && pos + 1 < s.size() ? s[pos + 1] : '\0';
+        if (second != '\0') {
+            if (second == kBar[1]) {
+                const std::size_t open = barredBaseEnd(s, pos);
+                const std::size_t close = open == npos ? npos : readingEnd(s, open);
+                if (close != npos) {
+                    flush(pos);
+                    const std::size_t baseStart = pos + kBar.size();
+                    const std::size_t readStart = open + kOpenRuby.size();
+                    appendTriple(out, m, s.substr(baseStart, open - baseStart),
+                                 s.substr(readStart, close - readStart));
+                    pos = close + kCloseRuby.size();
+                    converted(pos);
+                    continue;
+                }
+            } else if (second == kOpenRuby[1] && kanjiFrom != npos) {
+                const std::size_t close = readingEnd(s, pos);
+                if (close != npos) {
+                    flush(kanjiFrom);
+                    const std::size_t readStart = pos + kOpenRuby.size();
+                    appendTriple(out, m, s.substr(kanjiFrom, pos - kanjiFrom),
+                                 s.substr(readStart, close - readStart));
+                    pos = close + kCloseRuby.size();
+                    converted(pos);
+                    continue;
+                }
+            } else if (second == kNoteOpen[1] && at(s, pos, kNoteOpen)) {
+                const EmphasisNote note = emphasisNote(s, pos);
+                const std::size_t qAt = pos - std::min(pos, note.quoted.size());
+                if (note.end != npos && !note.quoted.empty() && qAt >= runStart &&
+                    s.substr(qAt, note.quoted.size()) == note.quoted &&
+                    platform::isBoundary(s.substr(runStart), qAt - runStart)) {
+                    flush(qAt);
+                    appendTriple(out, m, note.quoted, note.kind);
                     pos = note.end;
-                    converted();
+                    converted(pos);
                     continue;
                 }
             }
         }
         // Plain text, one character.
-        const std::size_t len = static_cast<std::size_t>(platform::charLength(s, pos));
-        starts.push_back(out.size());
-        if (isRubyBaseKanji(s, pos)) {
+        const int len = platform::charLength(s, pos);
+        if (kanji.has(s, pos, len)) {
             if (kanjiFrom == npos)
-                kanjiFrom = out.size();
+                kanjiFrom = pos;
         } else {
             kanjiFrom = npos;
         }
-        out.append(s.substr(pos, len));
-        pos += len;
+        pos += static_cast<std::size_t>(len);
     }
+    flush(s.size());
+}
+
+std::string AozoraToProgram(std::string_view s, const InlineMarkers& m) {
+    std::string out;
+    out.reserve(s.size() + s.size() / 8);
+    appendAozoraToProgram(out, s, m);
     return out;
 }
 
@@ -246,54 +287,56 @@ std::string ProgramToAozora(std::string_view s, const InlineMarkers& m) {
     std::string out;
     out.reserve(s.size());
     bool afterKanji = false; // the last character written is a kanji
+    std::size_t pending = 0; // plain text from here on is not copied yet
     std::size_t pos = 0;
     while (pos < s.size()) {
         const Triple t = tripleAt(s, pos, m);
-        if (t.end != npos) {
-            if (isEmphasisKind(t.text)) {
-                out += t.base;
-                out += kNoteOpen;
-                out += t.base;
-                out += kQuoteClose;
-                out += kNi;
-                out += t.text;
-                out += kNoteClose;
-            } else {
-                // Without ｜ a reader takes the kanji run before 《 as the base.
-                if (afterKanji || !allKanji(t.base))
-                    out += kBar;
-                out += t.base;
-                out += kOpenRuby;
-                out += t.text;
-                out += kCloseRuby;
-            }
-            afterKanji = false;
-            pos = t.end;
+        if (t.end == npos) {
+            afterKanji = isRubyBaseKanji(s, pos);
+            pos = platform::nextChar(s, pos);
             continue;
         }
-        const std::size_t len = static_cast<std::size_t>(platform::charLength(s, pos));
-        afterKanji = isRubyBaseKanji(s, pos);
-        out.append(s.substr(pos, len));
-        pos += len;
+        out.append(s.substr(pending, pos - pending));
+        if (isEmphasisKind(t.text)) {
+            out += t.base;
+            out += kNoteOpen;
+            out += t.base;
+            out += kQuoteClose;
+            out += kNi;
+            out += t.text;
+            out += kNoteClose;
+        } else {
+            // Without ｜ a reader takes the kanji run before 《 as the base.
+            if (afterKanji || !allKanji(t.base))
+                out += kBar;
+            out += t.base;
+            out += kOpenRuby;
+            out += t.text;
+            out += kCloseRuby;
+        }
+        afterKanji = false;
+        pos = pending = t.end;
     }
+    out.append(s.substr(pending));
     return out;
 }
 
 std::string StripNotation(std::string_view s, const InlineMarkers& m) {
     std::string out;
     out.reserve(s.size());
+    std::size_t pending = 0;
     std::size_t pos = 0;
     while (pos < s.size()) {
         const Triple t = tripleAt(s, pos, m);
-        if (t.end != npos) {
-            out += t.base;
-            pos = t.end;
+        if (t.end == npos) {
+            pos = platform::nextChar(s, pos);
             continue;
         }
-        const std::size_t len = static_cast<std::size_t>(platform::charLength(s, pos));
-        out.append(s.substr(pos, len));
-        pos += len;
+        out.append(s.substr(pending, pos - pending));
+        out += t.base;
+        pos = pending = t.end;
     }
+    out.append(s.substr(pending));
     return out;
 }
 

@@ -44,6 +44,8 @@ std::string ConvertNotation(int from, int to, std::string_view text, std::string
 ///   to the 」 that closes its 「, so q may hold 「」 and other notes.
 /// A reading that would itself read as emphasis dots stays plain text.
 std::string AozoraToProgram(std::string_view text, const InlineMarkers& m);
+/// The same, appended to out.
+void appendAozoraToProgram(std::string& out, std::string_view text, const InlineMarkers& m);
 
 /// Program to Aozora Bunko notation: emphasis dots as q［＃「q」に…傍点］,
 /// other annotations as base《text》 when the base is a kanji run that does

@@ -110,7 +110,7 @@ HierParseResult ParseHierText(std::string_view bytes, const std::string& fileTit
             continue;
         }
         if (rubyType == kNotationAozora)
-            item->Text += AozoraToProgram(line, markers);
+            appendAozoraToProgram(item->Text, line, markers);
         else
             item->Text += line;
         item->Text += "\r\n";

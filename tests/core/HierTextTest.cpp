@@ -1,5 +1,6 @@
 // Hierarchical text import and export, and the Aozora Bunko notation.
 #include "core/HierText.h"
+#include "CorpusHeadings.h"
 #include "TestFiles.h"
 #include "core/AozoraNotation.h"
 #include "core/FileSet.h"
@@ -12,6 +13,8 @@
 
 using namespace core;
 using testfiles::kStart;
+
+using corpusheadings::corpusWithHeadings;
 
 namespace {
 
@@ -281,44 +284,6 @@ QString corpusDir() {
     return QStringLiteral(QYRETH_CORPUS_DIR);
 }
 
-// The text with ".X" before each line that starts with ［＃ and ends with
-// ［＃「X」は大見出し］ (level 1) or 中見出し］ (one below the last 大).
-std::string withHeadings(const std::string& text) {
-    const std::string noteStart = sj("［＃");
-    const std::string quote = sj("［＃「");
-    const std::string big = sj("」は大見出し］");
-    const std::string mid = sj("」は中見出し］");
-    std::string out;
-    bool sawBig = false;
-    std::size_t p = 0;
-    while (p < text.size()) {
-        std::size_t e = text.find("\r\n", p);
-        e = e == std::string::npos ? text.size() : e + 2;
-        const std::string_view line(text.data() + p, e - p);
-        const std::string_view body = line.substr(
-            0, line.size() - (line.size() >= 2 && line.substr(line.size() - 2) == "\r\n" ? 2 : 0));
-        for (const std::string* kind : {&big, &mid}) {
-            if (body.compare(0, noteStart.size(), noteStart) != 0 || body.size() < kind->size() ||
-                body.substr(body.size() - kind->size()) != *kind)
-                continue;
-            const std::size_t q = body.rfind(quote);
-            if (q == std::string_view::npos)
-                continue;
-            const std::string_view title =
-                body.substr(q + quote.size(), body.size() - kind->size() - q - quote.size());
-            const bool isBig = kind == &big;
-            out += (isBig || !sawBig) ? "." : "..";
-            out += title;
-            out += "\r\n";
-            sawBig = sawBig || isBig;
-            break;
-        }
-        out += line;
-        p = e;
-    }
-    return out;
-}
-
 // Places where the export drops a ｜ the text did not need, as
 // "file: excerpt"; any other difference is reported as such.
 std::vector<std::string> differences(const std::string& name, const std::string& want,
@@ -358,7 +323,8 @@ TEST(HierTextCorpus, EveryTextComesBackByteForByte) {
         const std::string stem = QFileInfo(name).completeBaseName().toStdString();
         std::size_t plainDrops = 0;
         for (bool split : {false, true}) {
-            const std::string form = "." + stem + "\r\n" + (split ? withHeadings(text) : text);
+            const std::string form =
+                "." + stem + "\r\n" + (split ? corpusWithHeadings(text) : text);
             const QString path = files.filePath(QStringLiteral("form.txt"));
             testfiles::writeBytes(path, form);
             DocumentState current(work.path(), kStart);
@@ -390,7 +356,7 @@ TEST(HierTextCorpus, ImportSaveReopenExport) {
     if (!QFileInfo::exists(file))
         GTEST_SKIP() << "no corpus at " << corpusDir().toStdString();
     QTemporaryDir work, files;
-    const std::string form = ".dazai\r\n" + withHeadings(testfiles::readBytes(file));
+    const std::string form = ".dazai\r\n" + corpusWithHeadings(testfiles::readBytes(file));
     const QString path = files.filePath(QStringLiteral("form.txt"));
     testfiles::writeBytes(path, form);
     DocumentState current(work.path(), kStart);
