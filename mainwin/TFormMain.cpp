@@ -45,7 +45,7 @@ const std::set<QString>& workingCommands() {
         "TreAddFolder", "MoveNext",  "MovePrev",    "ConfigOpen",
         "ConfigSave",   "Undo",      "Redo",        "Cut",
         "Copy",         "Paste",     "SelAll",      "Import",
-        "Export"};
+        "Export",       "DataCopy",  "DataPaste"};
     return names;
 }
 
@@ -138,6 +138,8 @@ void TFormMain::createActions() {
     connect(action("SaveAs"), &QAction::triggered, this, &TFormMain::SaveAsExecute);
     connect(action("Import"), &QAction::triggered, this, &TFormMain::ImportExecute);
     connect(action("Export"), &QAction::triggered, this, &TFormMain::ExportExecute);
+    connect(action("DataCopy"), &QAction::triggered, this, &TFormMain::DataCopyExecute);
+    connect(action("DataPaste"), &QAction::triggered, this, &TFormMain::DataPasteExecute);
     connect(action("ConfigOpen"), &QAction::triggered, this, &TFormMain::ConfigOpenExecute);
     connect(action("Undo"), &QAction::triggered, this, &TFormMain::UndoExecute);
     connect(action("Redo"), &QAction::triggered, this, &TFormMain::RedoExecute);

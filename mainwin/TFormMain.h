@@ -182,6 +182,10 @@ public:
     bool ImportExecute();
     /// Writes the tree and the texts to a hierarchical text file.
     bool ExportExecute();
+    /// Copies the selected node's branch with its items to the data clipboard.
+    bool DataCopyExecute();
+    /// Pastes the data clipboard's branch below the selected node.
+    bool DataPasteExecute();
     /// Opens the document at path (its .qy file or its folder) in place of
     /// the open one, which stays exactly as it was when that fails. Does not
     /// ask about unsaved changes: callers ask first.
@@ -220,6 +224,8 @@ protected:
 
 private:
     void createActions();
+    QString dataClipboardFolder() const;
+    QTreeWidgetItem* selectedBranch() const;
     void createMenus();
     void createViews();
     void createStatusBar();
