@@ -286,14 +286,16 @@ std::string AozoraToProgram(std::string_view s, const InlineMarkers& m) {
 std::string ProgramToAozora(std::string_view s, const InlineMarkers& m) {
     std::string out;
     out.reserve(s.size());
+    const KanjiTable& kanji = kanjiTable();
     bool afterKanji = false; // the last character written is a kanji
     std::size_t pending = 0; // plain text from here on is not copied yet
     std::size_t pos = 0;
     while (pos < s.size()) {
         const Triple t = tripleAt(s, pos, m);
         if (t.end == npos) {
-            afterKanji = isRubyBaseKanji(s, pos);
-            pos = platform::nextChar(s, pos);
+            const int len = platform::charLength(s, pos);
+            afterKanji = kanji.has(s, pos, len);
+            pos += static_cast<std::size_t>(len);
             continue;
         }
         out.append(s.substr(pending, pos - pending));
