@@ -283,22 +283,47 @@ std::string AozoraToProgram(std::string_view s, const InlineMarkers& m) {
     return out;
 }
 
+namespace {
+
+// The next well-formed triple at or after pos, and where it starts. When the
+// open marker's first byte cannot be the second byte of a character, every
+// byte match lies on a character boundary and the search can skip ahead;
+// otherwise it steps through the characters.
+std::size_t nextTriple(std::string_view s, std::size_t pos, const InlineMarkers& m, Triple* t) {
+    const bool skip = static_cast<unsigned char>(m.open.front()) < 0x40;
+    while (pos < s.size()) {
+        if (skip) {
+            pos = s.find(m.open, pos);
+            if (pos == npos)
+                return npos;
+        }
+        *t = tripleAt(s, pos, m);
+        if (t->end != npos)
+            return pos;
+        pos = skip ? pos + 1 : platform::nextChar(s, pos);
+    }
+    return npos;
+}
+
+} // namespace
+
 std::string ProgramToAozora(std::string_view s, const InlineMarkers& m) {
     std::string out;
-    out.reserve(s.size());
+    out.reserve(s.size() + s.size() / 16);
     const KanjiTable& kanji = kanjiTable();
-    bool afterKanji = false; // the last character written is a kanji
     std::size_t pending = 0; // plain text from here on is not copied yet
-    std::size_t pos = 0;
-    while (pos < s.size()) {
-        const Triple t = tripleAt(s, pos, m);
-        if (t.end == npos) {
-            const int len = platform::charLength(s, pos);
-            afterKanji = kanji.has(s, pos, len);
-            pos += static_cast<std::size_t>(len);
-            continue;
+    Triple t;
+    for (std::size_t at; (at = nextTriple(s, pending, m, &t)) != npos; pending = t.end) {
+        // Whether a kanji stands just before the triple: the characters are
+        // walked from the last triple (a boundary), only when it matters.
+        std::size_t p = allKanji(t.base) && !isEmphasisKind(t.text) ? pending : at;
+        bool afterKanji = false;
+        while (p < at) {
+            const int len = platform::charLength(s, p);
+            afterKanji = kanji.has(s, p, len);
+            p += static_cast<std::size_t>(len);
         }
-        out.append(s.substr(pending, pos - pending));
+        out.append(s.substr(pending, at - pending));
         if (isEmphasisKind(t.text)) {
             out += t.base;
             out += kNoteOpen;
@@ -316,8 +341,6 @@ std::string ProgramToAozora(std::string_view s, const InlineMarkers& m) {
             out += t.text;
             out += kCloseRuby;
         }
-        afterKanji = false;
-        pos = pending = t.end;
     }
     out.append(s.substr(pending));
     return out;
@@ -327,16 +350,10 @@ std::string StripNotation(std::string_view s, const InlineMarkers& m) {
     std::string out;
     out.reserve(s.size());
     std::size_t pending = 0;
-    std::size_t pos = 0;
-    while (pos < s.size()) {
-        const Triple t = tripleAt(s, pos, m);
-        if (t.end == npos) {
-            pos = platform::nextChar(s, pos);
-            continue;
-        }
-        out.append(s.substr(pending, pos - pending));
+    Triple t;
+    for (std::size_t at; (at = nextTriple(s, pending, m, &t)) != npos; pending = t.end) {
+        out.append(s.substr(pending, at - pending));
         out += t.base;
-        pos = pending = t.end;
     }
     out.append(s.substr(pending));
     return out;
