@@ -83,6 +83,27 @@ private Q_SLOTS:
         QCOMPARE(to->document().DataCount(), 4u);
         QCOMPARE(to->labelBox()->GetCount(), 4);
     }
+
+    void rubyTravelsBetweenBothStorageModes() {
+        auto from = makeTestForm(m_home.path(), "rubyfrom");
+        auto to = makeTestForm(m_home.path(), "rubyto");
+        QVERIFY(from->SwitchRubyStorage(0, 1));
+        QVERIFY(to->SwitchRubyStorage(0, 1));
+        TSEdit* e = from->editor();
+        e->SetText(sjis("吾輩は猫である。"));
+        e->SelectPStr(0, 6, 8);
+        m_dialogs.inputs = {QStringLiteral("ねこ")};
+        from->RubyOnExecute();
+        from->treeView()->setCurrentItem(nullptr);
+        QVERIFY(from->DataCopyExecute());
+        QVERIFY(to->DataPasteExecute());
+        const core::Qyreth_Data& pasted = to->document().current();
+        QCOMPARE(pasted.Title, sjis("コピー～無題"));
+        QCOMPARE(pasted.Text, sjis("吾輩は猫である。\r\n"));
+        QVERIFY(!pasted.RubyFile.isEmpty());
+        QCOMPARE(to->editor()->GetRubyCount(), 1);
+        QCOMPARE(to->editor()->GetRubyStr(0), sjis("ねこ"));
+    }
 };
 
 QTEST_MAIN(TFormMainClipboardTest)
