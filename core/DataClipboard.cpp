@@ -40,7 +40,7 @@ class ClipLock {
 public:
     explicit ClipLock(const QString& folder) : m_lock(QDir::cleanPath(folder) + ".lock") {
         m_lock.setStaleLockTime(30000);
-        m_locked = m_lock.tryLock(10000);
+        m_locked = m_lock.tryLock(2000);
     }
     bool locked() const { return m_locked; }
 

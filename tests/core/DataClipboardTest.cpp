@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -107,6 +108,22 @@ TEST_F(DataClipboardTest, NothingCopiedAndHostileFoldersPasteNothing) {
         EXPECT_FALSE(r.empty);
         EXPECT_FALSE(r.error.isEmpty());
     }
+}
+
+TEST_F(DataClipboardTest, ACopyWhileAnotherHoldsTheFolderKeepsTheOldSet) {
+    QString error;
+    ASSERT_TRUE(WriteDataClipboard(folder, folderWithTwo(), &error));
+    const std::string before = readBytes(file("CpyData.cpy"));
+    QLockFile other(folder + ".lock"); // another running copy at work
+    ASSERT_TRUE(other.lock());
+    ClipBranch one;
+    one.Tree = {{0, "C"}};
+    one.Entries = {item("C", "c\r\n", 0)};
+    EXPECT_FALSE(WriteDataClipboard(folder, one, &error));
+    EXPECT_EQ(error, QStringLiteral("エラー:DataCopy"));
+    other.unlock();
+    EXPECT_EQ(readBytes(file("CpyData.cpy")), before);
+    EXPECT_TRUE(ReadDataClipboard(folder).ok);
 }
 
 TEST(DataClipboardNames, PastedNamesStayApartFromTheTreeAndEachOther) {
