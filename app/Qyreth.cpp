@@ -1,6 +1,7 @@
 // Qyreth: the main program.
 #include "CommandLine.h"
 #include "CountCommand.h"
+#include "TextBatch.h"
 #include "mainwin/TFormMain.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
@@ -18,6 +19,8 @@ namespace {
 
 const char kUsage[] = "Usage: Qyreth [--help] [--version] [DOCUMENT]\n"
                       "       Qyreth --count [--sheet | --page CHARSxLINES] [--tree] DOCUMENT\n"
+                      "       Qyreth --export-text OUT.txt DOCUMENT [--ruby-type 0|1|2]\n"
+                      "       Qyreth --import-text IN.txt NEWDOCUMENT [--ruby-type 1|2]\n"
                       "\n"
                       "Qyreth keeps one work as many titled texts on a board of cards,\n"
                       "an outline tree and an icon sheet, with a horizontal and vertical editor.\n"
@@ -49,6 +52,8 @@ int main(int argc, char* argv[]) {
         std::fputs(err.c_str(), stderr);
         return code;
     }
+    if (const std::optional<int> batch = app::runTextBatch(argc, argv))
+        return *batch;
     if (args.size() > 2 || (args.size() == 2 && args[1].startsWith(QLatin1Char('-')))) {
         std::fprintf(stderr, "Qyreth: unexpected argument '%s'\n%s", argv[args.size() - 1], kUsage);
         return 2;

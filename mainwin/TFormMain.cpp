@@ -45,7 +45,8 @@ const std::set<QString>& workingCommands() {
         "TreAddFolder", "MoveNext",  "MovePrev",    "ConfigOpen",
         "ConfigSave",   "Undo",      "Redo",        "Cut",
         "Copy",         "Paste",     "SelAll",      "CountG",
-        "CountP"};
+        "CountP",       "Import",    "Export",      "DataCopy",
+        "DataPaste"};
     return names;
 }
 
@@ -138,6 +139,10 @@ void TFormMain::createActions() {
     connect(action("Open"), &QAction::triggered, this, &TFormMain::OpenExecute);
     connect(action("Save"), &QAction::triggered, this, &TFormMain::SaveExecute);
     connect(action("SaveAs"), &QAction::triggered, this, &TFormMain::SaveAsExecute);
+    connect(action("Import"), &QAction::triggered, this, &TFormMain::ImportExecute);
+    connect(action("Export"), &QAction::triggered, this, &TFormMain::ExportExecute);
+    connect(action("DataCopy"), &QAction::triggered, this, &TFormMain::DataCopyExecute);
+    connect(action("DataPaste"), &QAction::triggered, this, &TFormMain::DataPasteExecute);
     connect(action("ConfigOpen"), &QAction::triggered, this, &TFormMain::ConfigOpenExecute);
     action("Lexoscope")->setEnabled(true);
     connect(action("Lexoscope"), &QAction::triggered, this, &TFormMain::LexoscopeExecute);

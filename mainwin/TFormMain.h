@@ -182,6 +182,15 @@ public:
     bool SaveExecute();
     bool SaveAsExecute();
     void OpenExecute();
+    /// Replaces the document by the items of a hierarchical text file, after
+    /// the close question; true when it did.
+    bool ImportExecute();
+    /// Writes the tree and the texts to a hierarchical text file.
+    bool ExportExecute();
+    /// Copies the selected node's branch with its items to the data clipboard.
+    bool DataCopyExecute();
+    /// Pastes the data clipboard's branch below the selected node.
+    bool DataPasteExecute();
     /// Opens the document at path (its .qy file or its folder) in place of
     /// the open one, which stays exactly as it was when that fails. Does not
     /// ask about unsaved changes: callers ask first.
@@ -257,6 +266,8 @@ protected:
 
 private:
     void createActions();
+    QString dataClipboardFolder() const;
+    QTreeWidgetItem* selectedBranch() const;
     void createMenus();
     void createViews();
     void createStatusBar();

@@ -2,6 +2,7 @@
 // and how an item's annotations are kept: in a side file per item or as
 // inline notation inside its text, as the document's ruby mode says.
 
+#include "InlineRuby.h"
 #include "TFormMain.h"
 #include "TFormQYSearch.h"
 
@@ -175,13 +176,7 @@ bool TFormMain::SwitchRubyStorage(int from, int to) {
         core::Qyreth_Data& d = data[i];
         if (to == 0) {
             // Side file into the text as notation.
-            if (d.RubyFile.isEmpty() || !QFileInfo::exists(d.RubyFile))
-                continue;
-            const std::vector<std::string> paragraphs = splitParagraphs(d.Text);
-            const RubyFileResult r = ::RubyLoadFromFile(d.RubyFile, &paragraphs);
-            if (!r.ok || r.records.empty())
-                continue;
-            d.Text = RubyArrToRubyText(paragraphs, r.records, div);
+            d.Text = textWithSideFile(d.Text, d.RubyFile, div);
         } else {
             // Notation out of the text into a side file.
             if (GetRubyStructNum(d.Text, div) == 0)

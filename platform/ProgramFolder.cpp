@@ -20,6 +20,12 @@ QString withSlash(QString p) {
 } // namespace
 
 QString ProgramFolder::root() {
+    const QString folder = rootPath();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString ProgramFolder::rootPath() {
     if (g_root.isEmpty()) {
         QString base = qEnvironmentVariable("QYRETH_HOME");
         if (base.isEmpty()) {
@@ -30,7 +36,6 @@ QString ProgramFolder::root() {
         }
         g_root = withSlash(QDir::cleanPath(QDir(base).absolutePath()));
     }
-    QDir().mkpath(g_root);
     return g_root;
 }
 

@@ -14,6 +14,9 @@ class ProgramFolder {
 public:
     /// The shared folder with a trailing '/', created on first use.
     static QString root();
+    /// The same folder without creating it (for faces that write nothing
+    /// but their output).
+    static QString rootPath();
 
     /// This process's working folder with a trailing '/', created on first use.
     static QString workDir();

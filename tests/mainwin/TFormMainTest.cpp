@@ -96,10 +96,10 @@ private Q_SLOTS:
         for (const char* name : shortCutOrder())
             QVERIFY2(findCommand(name), name);
         // Commands whose work is not there yet must not pretend.
-        for (const char* name : {"Import", "Print", "Find", "VELv2", "Property"})
+        for (const char* name : {"Print", "Find", "VELv2", "Property"})
             QVERIFY2(!form.action(name)->isEnabled(), name);
-        QVERIFY(form.action("New")->isEnabled());
-        QVERIFY(form.action("CountG")->isEnabled());
+        for (const char* name : {"New", "CountG", "Import", "Export", "DataCopy", "DataPaste"})
+            QVERIFY2(form.action(name)->isEnabled(), name);
         QVERIFY(form.action("HorzText")->isChecked());
 
         form.setActiveView(1);
