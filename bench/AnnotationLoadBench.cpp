@@ -68,6 +68,7 @@ void BM_LoadNotation(benchmark::State& state) {
     const std::vector<ParagraphEntry> list = {{state.range(0) ? marked : plain, false}};
     TSEdit edit;
     edit.resize(800, 600);
+    edit.show(); // the text is laid out as it loads, as in the program
     edit.SetRuby(true);
     for (auto _ : state) {
         edit.SetRubyList(list, false);
@@ -82,22 +83,20 @@ BENCHMARK(BM_LoadNotation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // of 20,000 records (as on an item switch).
 void BM_LoadRubyFile(benchmark::State& state) {
     const std::string plain = oneParagraph("mori_izawa_ranken.txt", 1024 * 1024);
+    // 20,000 records spread evenly, each over one character.
     std::vector<TRubyStruct> records;
-    const int n = 20000;
-    const std::size_t step = plain.size() / n;
-    std::size_t o = 0;
-    for (int i = 0; i < n; ++i) {
-        o = std::max(o, static_cast<std::size_t>(i) * step);
-        const std::size_t end = platform::nextChar(plain, o);
-        if (end >= plain.size())
-            break;
+    const std::size_t every = plain.size() / 20000;
+    for (std::size_t o = 0, next = 0; o < plain.size() && records.size() < 20000;
+         o = platform::nextChar(plain, o)) {
+        if (o < next)
+            continue;
         TRubyStruct r;
         r.ParIndex = 0;
         r.BaseStart = static_cast<std::int32_t>(o);
-        r.BaseEnd = static_cast<std::int32_t>(end);
+        r.BaseEnd = static_cast<std::int32_t>(platform::nextChar(plain, o));
         r.setText("\x82\xE9\x82\xD4");
         records.push_back(r);
-        o = end;
+        next = o + every;
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.rby"));
@@ -107,6 +106,7 @@ void BM_LoadRubyFile(benchmark::State& state) {
     }
     TSEdit edit;
     edit.resize(800, 600);
+    edit.show(); // the text is laid out as it loads, as in the program
     edit.SetRuby(true);
     for (auto _ : state) {
         edit.SetText(plain);

@@ -56,7 +56,7 @@ int Annotations::KeepFitting(std::vector<TRubyStruct>& records) const {
 int Annotations::Assign(std::vector<TRubyStruct> records) {
     ++revision_;
     const int dropped = KeepFitting(records);
-    list_.assign(std::move(records));
+    list_.assignSorted(std::move(records));
     return dropped;
 }
 

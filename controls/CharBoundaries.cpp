@@ -2,15 +2,22 @@
 
 #include "platform/Cp932.h"
 
-void CharBoundaries::Reset(std::string_view text) {
-    size_ = text.size();
-    second_.assign(size_, false);
-    for (std::size_t p = 0; p < size_;) {
-        const int n = platform::charLength(text, p);
-        if (n == 2)
-            second_[p + 1] = true;
-        p += static_cast<std::size_t>(n);
-    }
+bool CharBoundaries::IsBoundary(std::int64_t pos) const {
+    if (pos < 0 || pos > static_cast<std::int64_t>(text_.size()))
+        return false;
+    const auto at = static_cast<std::size_t>(pos);
+    if (at == text_.size())
+        return true;
+    // Start the walk after the last byte before pos that cannot be a lead
+    // byte, or at the known boundary when that is nearer.
+    const std::size_t floor = at >= known_ ? known_ : 0;
+    std::size_t q = at;
+    while (q > floor && platform::isLeadByte(static_cast<unsigned char>(text_[q - 1])))
+        --q;
+    while (q < at)
+        q = platform::nextChar(text_, q);
+    known_ = q;
+    return q == at;
 }
 
 int MendLoneLeadBytes(std::string& text, unsigned char* first) {

@@ -182,8 +182,13 @@ int RubyList::GetRubyFindPos(std::string_view text, int n, int* start, int* end,
     return -1;
 }
 
+void sortRubyRecords(std::vector<TRubyStruct>& records) {
+    if (!std::is_sorted(records.begin(), records.end(), sortedBefore))
+        std::stable_sort(records.begin(), records.end(), sortedBefore);
+}
+
 void RubyList::assign(std::vector<TRubyStruct> records) {
-    std::stable_sort(records.begin(), records.end(), sortedBefore);
+    sortRubyRecords(records);
     records_ = std::move(records);
 }
 
@@ -340,7 +345,7 @@ RubyFileResult RubyLoadFromFile(const QString& path, const std::vector<std::stri
                                      return (*paragraphs)[static_cast<std::size_t>(p)];
                                  });
     else
-        std::stable_sort(r.records.begin(), r.records.end(), sortedBefore);
+        sortRubyRecords(r.records);
     r.ok = true;
     return r;
 }

@@ -100,6 +100,10 @@ private:
     std::vector<TRubyStruct> records_;
 };
 
+/// Sorts records by paragraph, then start, keeping the order of equal ones
+/// (nothing moves when they are sorted already).
+void sortRubyRecords(std::vector<TRubyStruct>& records);
+
 /// Sorts records and keeps those that fit their paragraph (an existing
 /// paragraph, 0 <= start < end <= its length, both on character boundaries,
 /// a sound text) and do not overlap an earlier kept record of the same
@@ -166,13 +170,13 @@ bool RubySaveToFile(const QString& path, const std::vector<TRubyStruct>& records
 
 template <class ParagraphAt>
 int keepFitting(std::vector<TRubyStruct>& records, int paragraphCount, ParagraphAt paragraphAt) {
-    RubyList sorted;
-    sorted.assign(std::move(records));
-    records.clear();
-    const int given = sorted.GetRubyCount();
+    sortRubyRecords(records);
+    const auto given = records.size();
     CharBoundaries bounds;
     int boundsOf = -1;
-    for (const TRubyStruct& r : sorted.Records()) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < given; ++i) {
+        const TRubyStruct& r = records[i];
         if (r.ParIndex < 0 || r.ParIndex >= paragraphCount || r.BaseStart < 0 ||
             r.BaseStart >= r.BaseEnd || r.TextLen < 0 || r.TextLen > kRubyTextMax ||
             !TRubyStruct::soundText(r.text()))
@@ -183,10 +187,13 @@ int keepFitting(std::vector<TRubyStruct>& records, int paragraphCount, Paragraph
         }
         if (!bounds.IsBoundary(r.BaseStart) || !bounds.IsBoundary(r.BaseEnd))
             continue;
-        if (!records.empty() && records.back().ParIndex == r.ParIndex &&
-            r.BaseStart < records.back().BaseEnd)
+        if (kept > 0 && records[kept - 1].ParIndex == r.ParIndex &&
+            r.BaseStart < records[kept - 1].BaseEnd)
             continue;
-        records.push_back(r);
+        if (kept != i)
+            records[kept] = r;
+        ++kept;
     }
-    return given - static_cast<int>(records.size());
+    records.resize(kept);
+    return static_cast<int>(given - kept);
 }

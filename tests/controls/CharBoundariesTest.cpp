@@ -8,8 +8,9 @@
 
 namespace {
 
-// The map agrees with the codec's own boundary test at every position of
-// texts with broken bytes in them, and says no outside the text.
+// The walk agrees with the codec's own boundary test at every position of
+// texts with broken bytes in them, asked forwards and backwards, and says
+// no outside the text.
 TEST(CharBoundaries, AgreeWithTheCodecEverywhere) {
     const std::string texts[] = {"",
                                  "abc",
@@ -20,12 +21,17 @@ TEST(CharBoundaries, AgreeWithTheCodecEverywhere) {
                                  "\x82",
                                  "\x82\x82\x82",
                                  "a\x82\r\n\x82\xa0\xff\x81",
-                                 "\x81\x81\x81\x81"};
+                                 "\x81\x81\x81\x81",
+                                 "\x8a\xbf\x81\x81\x82\x81\x81\x40"
+                                 "a\xe0\xe0\xe0"};
     for (const std::string& t : texts) {
         const CharBoundaries b(t);
         for (std::size_t pos = 0; pos <= t.size(); ++pos)
             EXPECT_EQ(b.IsBoundary(static_cast<std::int64_t>(pos)), platform::isBoundary(t, pos))
                 << testing::PrintToString(t) << " at " << pos;
+        for (std::size_t pos = t.size() + 1; pos-- > 0;) // and backwards
+            EXPECT_EQ(b.IsBoundary(static_cast<std::int64_t>(pos)), platform::isBoundary(t, pos))
+                << testing::PrintToString(t) << " at " << pos << " backwards";
         EXPECT_FALSE(b.IsBoundary(-1));
         EXPECT_FALSE(b.IsBoundary(static_cast<std::int64_t>(t.size()) + 1));
         EXPECT_FALSE(b.IsBoundary(INT64_MIN));
