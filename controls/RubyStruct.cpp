@@ -67,12 +67,15 @@ bool TRubyStruct::setText(std::string_view t) {
     return true;
 }
 
+bool TRubyStruct::hasControl(std::string_view t) {
+    return std::any_of(t.begin(), t.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+    });
+}
+
 bool TRubyStruct::soundText(std::string_view t) {
-    return t.size() <= static_cast<std::size_t>(kRubyTextMax) &&
-           std::none_of(t.begin(), t.end(), [](char c) {
-               const auto u = static_cast<unsigned char>(c);
-               return u < 0x20 || u == 0x7F;
-           });
+    return t.size() <= static_cast<std::size_t>(kRubyTextMax) && !hasControl(t);
 }
 
 RubyKind rubyKind(std::string_view text) {

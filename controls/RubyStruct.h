@@ -27,6 +27,8 @@ struct TRubyStruct {
     /// control character (a line break would split its paragraph when the
     /// annotation is written as notation).
     static bool soundText(std::string_view t);
+    /// Whether t holds a control character (a byte below 0x20, or 0x7F).
+    static bool hasControl(std::string_view t);
     bool operator==(const TRubyStruct&) const = default;
 };
 static_assert(sizeof(TRubyStruct) == 48);

@@ -81,6 +81,12 @@ bool TSEdit::RubyOn(std::string_view text) {
                                  QStringLiteral("バイト制限を超えています."));
         return false;
     }
+    if (TRubyStruct::hasControl(text)) {
+        // Such a text would be refused when read back from a side file or
+        // from the journal, so it is refused here first.
+        platform::tell(this, QStringLiteral("ルビに制御文字は使えません."));
+        return false;
+    }
     const int start = std::min(a.Offset, c.Offset);
     const int end = std::max(a.Offset, c.Offset);
     if (start == end)
