@@ -5,6 +5,8 @@
 // them inside plain text, and the .rby side file. Plain C++ over CP932
 // bytes; the editor keeps the list in step with its paragraphs.
 
+#include "CharBoundaries.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -167,8 +169,6 @@ RubyFileResult RubyLoadFromFile(const QString& path, const std::vector<std::stri
 /// file intact) when it cannot.
 bool RubySaveToFile(const QString& path, const std::vector<TRubyStruct>& records,
                     QString* error = nullptr);
-
-#include "CharBoundaries.h"
 
 template <class ParagraphAt>
 int keepFitting(std::vector<TRubyStruct>& records, int paragraphCount, ParagraphAt paragraphAt) {
