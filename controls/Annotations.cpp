@@ -1,5 +1,6 @@
 #include "Annotations.h"
 
+#include "CharBoundaries.h"
 #include "platform/Cp932.h"
 
 #include <algorithm>
@@ -17,8 +18,17 @@ TRubyStruct fromRecord(const UndoRecord& rec) {
 
 bool soundRecord(const UndoRecord& rec) {
     return rec.Data.ParIndex >= 0 && rec.Data.ParOffset >= 0 &&
-           rec.Data.ParOffset < rec.Data.LineOffset &&
-           rec.Text.size() <= static_cast<std::size_t>(kRubyTextMax);
+           rec.Data.ParOffset < rec.Data.LineOffset && TRubyStruct::soundText(rec.Text);
+}
+
+// A value a record field can hold after a move; the sum is taken in 64 bits
+// so that no journal value can overflow it.
+bool movedValue(std::int32_t value, std::int64_t delta, std::int32_t& out) {
+    const std::int64_t v = std::int64_t(value) + delta;
+    if (v < 0 || v > INT32_MAX)
+        return false;
+    out = static_cast<std::int32_t>(v);
+    return true;
 }
 
 } // namespace
@@ -28,7 +38,8 @@ Annotations::Annotations(TextEditor& editor) : editor_(editor) {}
 bool Annotations::Fits(const TRubyStruct& r) const {
     const TextModel& m = editor_.Model();
     if (r.ParIndex < 0 || r.ParIndex >= m.ParagraphCount() || r.BaseStart < 0 ||
-        r.BaseStart >= r.BaseEnd || r.TextLen < 0 || r.TextLen > kRubyTextMax)
+        r.BaseStart >= r.BaseEnd || r.TextLen < 0 || r.TextLen > kRubyTextMax ||
+        !TRubyStruct::soundText(r.text()))
         return false;
     const std::string& p = m.Paragraph(r.ParIndex);
     return static_cast<std::size_t>(r.BaseEnd) <= p.size() &&
@@ -36,22 +47,16 @@ bool Annotations::Fits(const TRubyStruct& r) const {
            platform::isBoundary(p, static_cast<std::size_t>(r.BaseEnd));
 }
 
+int Annotations::KeepFitting(std::vector<TRubyStruct>& records) const {
+    const TextModel& m = editor_.Model();
+    return keepFitting(records, m.ParagraphCount(),
+                       [&m](int p) -> const std::string& { return m.Paragraph(p); });
+}
+
 int Annotations::Assign(std::vector<TRubyStruct> records) {
     ++revision_;
-    const std::size_t given = records.size();
-    std::erase_if(records, [this](const TRubyStruct& r) { return !Fits(r); });
-    RubyList sorted;
-    sorted.assign(std::move(records));
-    std::vector<TRubyStruct> kept;
-    kept.reserve(sorted.Records().size());
-    for (const TRubyStruct& r : sorted.Records()) {
-        if (!kept.empty() && kept.back().ParIndex == r.ParIndex &&
-            r.BaseStart < kept.back().BaseEnd)
-            continue;
-        kept.push_back(r);
-    }
-    const int dropped = static_cast<int>(given - kept.size());
-    list_.assign(std::move(kept));
+    const int dropped = KeepFitting(records);
+    list_.assignSorted(std::move(records));
     return dropped;
 }
 
@@ -161,6 +166,8 @@ void Annotations::TextInserted(StrNum at, StrNum end) {
             Remove(i, undokind::RubyOffDelete); // the insertion cut into its base
         }
     }
+    dropOffBoundary(at);
+    dropOffBoundary(end);
 }
 
 void Annotations::TextRemoved(StrNum from, StrNum to) {
@@ -178,6 +185,7 @@ void Annotations::TextRemoved(StrNum from, StrNum to) {
                      (r.BaseStart < to.Offset && to.Offset < r.BaseEnd))
                 Remove(i, undokind::RubyOffDelete);
         }
+        dropOffBoundary(from);
         return;
     }
     // The annotations the removal touches form one run of the array: those
@@ -202,62 +210,150 @@ void Annotations::TextRemoved(StrNum from, StrNum to) {
         moveParagraph(i, -dp);
     }
     moveAllFrom(i, -dp);
+    dropOffBoundary(from);
+}
+
+// Whether an edit that left `seam` between two bytes of p joined them: a
+// broken lead byte before it now begins a character with the byte after it.
+// Only the run of bytes that may be lead bytes before the seam is read.
+bool Annotations::joinsAt(const std::string& p, int seam) {
+    if (seam <= 0 || seam >= static_cast<int>(p.size()) ||
+        !platform::isLeadByte(static_cast<unsigned char>(p[static_cast<std::size_t>(seam - 1)])) ||
+        !platform::isTrailByte(static_cast<unsigned char>(p[static_cast<std::size_t>(seam)])))
+        return false;
+    // After a byte that cannot be a lead byte a character always begins.
+    auto q = static_cast<std::size_t>(seam - 1);
+    while (q > 0 && platform::isLeadByte(static_cast<unsigned char>(p[q - 1])))
+        --q;
+    while (platform::nextChar(p, q) < static_cast<std::size_t>(seam))
+        q = platform::nextChar(p, q);
+    return q == static_cast<std::size_t>(seam - 1) && platform::charLength(p, q) == 2;
+}
+
+// Text that already held a broken lead byte (a file read as it was) can have
+// it joined to the next byte by an edit, which moves character boundaries:
+// an annotation of that paragraph left off a boundary is removed, with its
+// journal record, as one the edit cut into. So every annotation lies on
+// boundaries after every edit, and undo can hold every step to that.
+void Annotations::dropOffBoundary(StrNum seam) {
+    const TextModel& m = editor_.Model();
+    if (seam.Index < 0 || seam.Index >= m.ParagraphCount())
+        return;
+    const std::string& p = m.Paragraph(seam.Index);
+    const auto [first, past] = ParagraphRange(seam.Index, seam.Index);
+    if (first == past || !joinsAt(p, seam.Offset))
+        return;
+    const CharBoundaries bounds(p);
+    for (int i = past - 1; i >= first; --i)
+        if (!bounds.IsBoundary(Record(i).BaseStart) || !bounds.IsBoundary(Record(i).BaseEnd))
+            Remove(i, undokind::RubyOffDelete);
 }
 
 // --- undo and redo ---------------------------------------------------------------------------
 
-bool Annotations::insertAt(int index, const TRubyStruct& r) {
-    if (index < 0 || index > GetRubyCount())
-        return false;
-    // The record's own index is its sorted place at the time it was
-    // written, which undo and redo reach again by replaying in order.
-    list_.insert(index, r);
-    return true;
-}
-
-bool Annotations::removeAt(int index, const TRubyStruct& expected) {
-    if (index < 0 || index >= GetRubyCount() || !(Record(index) == expected))
-        return false;
-    list_.remove(index);
-    return true;
-}
-
 bool Annotations::ApplyAnnotationRecord(const UndoRecord& rec, bool undo) {
-    ++revision_;
-    const UndoDataStruct& d = rec.Data;
-    switch (d.Kind) {
-    case undokind::RubyOn:
-    case undokind::RubyOnPaste:
-    case undokind::RubyOff:
-    case undokind::RubyOffDelete: {
-        if (!soundRecord(rec))
-            return false;
-        const bool added = d.Kind == undokind::RubyOn || d.Kind == undokind::RubyOnPaste;
-        const TRubyStruct r = fromRecord(rec);
-        return added == undo ? removeAt(d.LineIndex, r) : insertAt(d.LineIndex, r);
-    }
-    case undokind::RubyMove: {
-        const int sign = undo ? -1 : 1;
-        const int first = d.LineIndex;
-        if (d.ParIndex != 0 && d.LineOffset > 0) {
-            if (first < 0 || first > GetRubyCount())
+    return ApplyAnnotationRecords({rec}, undo);
+}
+
+// The records are applied to a copy of the list; the copy replaces the list
+// only when every record matched it and the result is sound for the text
+// as it now stands (the step's text record has been applied already).
+bool Annotations::ApplyAnnotationRecords(const std::vector<UndoRecord>& recs, bool undo) {
+    std::vector<TRubyStruct> work = list_.Records();
+    std::vector<int> touched; // paragraphs whose annotations must be on boundaries
+    const std::int64_t sign = undo ? -1 : 1;
+    for (const UndoRecord& rec : recs) {
+        const UndoDataStruct& d = rec.Data;
+        const auto count = static_cast<std::int64_t>(work.size());
+        switch (d.Kind) {
+        case undokind::RubyOn:
+        case undokind::RubyOnPaste:
+        case undokind::RubyOff:
+        case undokind::RubyOffDelete: {
+            if (!soundRecord(rec))
                 return false;
-            for (int i = first; i < GetRubyCount(); ++i)
-                list_.record(i).ParIndex += sign * d.ParIndex;
-            return true;
+            const bool added = d.Kind == undokind::RubyOn || d.Kind == undokind::RubyOnPaste;
+            const TRubyStruct r = fromRecord(rec);
+            const auto at = static_cast<std::int64_t>(d.LineIndex);
+            if (added == undo) {
+                // Taken away: it must be the very annotation at that index.
+                if (at < 0 || at >= count || !(work[static_cast<std::size_t>(at)] == r))
+                    return false;
+                work.erase(work.begin() + at);
+            } else {
+                // Put back at the index it had when the record was written.
+                if (at < 0 || at > count)
+                    return false;
+                work.insert(work.begin() + at, r);
+                touched.push_back(r.ParIndex);
+            }
+            break;
         }
-        if (first < 0 || first >= GetRubyCount())
+        case undokind::RubyMove: {
+            const auto first = static_cast<std::int64_t>(d.LineIndex);
+            if (d.ParIndex != 0 && d.LineOffset > 0) {
+                // Every annotation from first on changes paragraph; their
+                // offsets stay those of a paragraph that moved with them.
+                if (first < 0 || first > count)
+                    return false;
+                for (auto i = static_cast<std::size_t>(first); i < work.size(); ++i)
+                    if (!movedValue(work[i].ParIndex, sign * d.ParIndex, work[i].ParIndex))
+                        return false;
+                break;
+            }
+            if (first < 0 || first >= count)
+                return false;
+            TRubyStruct& r = work[static_cast<std::size_t>(first)];
+            if (d.ParIndex != 0) {
+                if (!movedValue(r.ParIndex, sign * d.ParIndex, r.ParIndex))
+                    return false;
+            } else if (!movedValue(r.BaseStart, sign * d.ParOffset, r.BaseStart) ||
+                       !movedValue(r.BaseEnd, sign * d.ParOffset, r.BaseEnd)) {
+                return false;
+            }
+            touched.push_back(r.ParIndex);
+            break;
+        }
+        default:
             return false;
-        TRubyStruct& r = list_.record(first);
-        if (d.ParIndex != 0) {
-            r.ParIndex += sign * d.ParIndex;
-        } else {
-            r.BaseStart += sign * d.ParOffset;
-            r.BaseEnd += sign * d.ParOffset;
         }
-        return true;
     }
-    default:
+    if (!soundList(work, touched))
         return false;
+    ++revision_;
+    list_.assignSorted(std::move(work));
+    return true;
+}
+
+// Every annotation lies inside an existing paragraph, the list is sorted
+// and no two of a paragraph overlap; those of the touched paragraphs lie
+// on character boundaries too (each such paragraph is scanned once).
+bool Annotations::soundList(const std::vector<TRubyStruct>& list, std::vector<int>& touched) const {
+    const TextModel& m = editor_.Model();
+    const TRubyStruct* prev = nullptr;
+    for (const TRubyStruct& r : list) {
+        if (r.ParIndex < 0 || r.ParIndex >= m.ParagraphCount() || r.BaseStart < 0 ||
+            r.BaseStart >= r.BaseEnd ||
+            static_cast<std::size_t>(r.BaseEnd) > m.Paragraph(r.ParIndex).size())
+            return false;
+        if (prev && (r.ParIndex < prev->ParIndex ||
+                     (r.ParIndex == prev->ParIndex && r.BaseStart < prev->BaseEnd)))
+            return false;
+        prev = &r;
     }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    auto at = list.begin();
+    CharBoundaries bounds;
+    for (const int p : touched) {
+        at = std::lower_bound(at, list.end(), p,
+                              [](const TRubyStruct& r, int q) { return r.ParIndex < q; });
+        if (at == list.end() || at->ParIndex != p)
+            continue;
+        bounds.Reset(m.Paragraph(p));
+        for (; at != list.end() && at->ParIndex == p; ++at)
+            if (!bounds.IsBoundary(at->BaseStart) || !bounds.IsBoundary(at->BaseEnd))
+                return false;
+    }
+    return true;
 }

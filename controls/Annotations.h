@@ -41,6 +41,10 @@ public:
     /// outside the text, off character boundaries or overlapping an earlier
     /// one are dropped; returns how many.
     int Assign(std::vector<TRubyStruct> records);
+    /// Sorts records and keeps those that fit the current text and do not
+    /// overlap each other (fit first, then overlap), finding each
+    /// paragraph's character boundaries once; returns how many were dropped.
+    int KeepFitting(std::vector<TRubyStruct>& records) const;
     /// Drops every annotation (the text was replaced).
     void RubyClear() {
         list_.RubyClear();
@@ -81,15 +85,18 @@ public:
     // EditListener
     void TextInserted(StrNum at, StrNum end) override;
     void TextRemoved(StrNum from, StrNum to) override;
-    bool ApplyAnnotationRecord(const UndoRecord& rec, bool undo) override;
+    bool ApplyAnnotationRecords(const std::vector<UndoRecord>& recs, bool undo) override;
+    /// One record alone, as a step of its own.
+    bool ApplyAnnotationRecord(const UndoRecord& rec, bool undo);
 
 private:
     void record(int kind, int index, const TRubyStruct& r);
     void moveRange(int index, int delta);
     void moveParagraph(int index, int delta);
     void moveAllFrom(int first, int delta);
-    bool insertAt(int index, const TRubyStruct& r);
-    bool removeAt(int index, const TRubyStruct& expected);
+    static bool joinsAt(const std::string& p, int seam);
+    void dropOffBoundary(StrNum seam);
+    bool soundList(const std::vector<TRubyStruct>& list, std::vector<int>& touched) const;
 
     TextEditor& editor_;
     RubyList list_;

@@ -67,6 +67,17 @@ bool TRubyStruct::setText(std::string_view t) {
     return true;
 }
 
+bool TRubyStruct::hasControl(std::string_view t) {
+    return std::any_of(t.begin(), t.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+    });
+}
+
+bool TRubyStruct::soundText(std::string_view t) {
+    return t.size() <= static_cast<std::size_t>(kRubyTextMax) && !hasControl(t);
+}
+
 RubyKind rubyKind(std::string_view text) {
     if (endsWith(text, kStickyNoteSuffix))
         return RubyKind::StickyNote;
@@ -114,12 +125,18 @@ int RubyList::firstOf(int paragraph) const {
 }
 
 bool RubyList::overlaps(int paragraph, int start, int end) const {
-    for (int i = firstOf(paragraph); i < GetRubyCount(); ++i) {
-        const TRubyStruct& r = records_[static_cast<std::size_t>(i)];
-        if (r.ParIndex != paragraph)
-            break;
-        if ((start < r.BaseStart && r.BaseStart <= end) || r.BaseStart == start ||
-            (r.BaseStart < start && start < r.BaseEnd))
+    // The records of the paragraph are sorted by start and do not overlap:
+    // only the last one starting at or before start can contain it, and
+    // any one starting in (start, end] is inside the new base.
+    const auto first = records_.begin() + firstOf(paragraph);
+    const auto past = records_.begin() + firstOf(paragraph + 1);
+    const auto after = std::upper_bound(
+        first, past, start, [](int s, const TRubyStruct& r) { return s < r.BaseStart; });
+    if (after != past && after->BaseStart <= end)
+        return true;
+    if (after != first) {
+        const TRubyStruct& r = *(after - 1);
+        if (r.BaseStart == start || start < r.BaseEnd)
             return true;
     }
     return false;
@@ -168,8 +185,13 @@ int RubyList::GetRubyFindPos(std::string_view text, int n, int* start, int* end,
     return -1;
 }
 
+void sortRubyRecords(std::vector<TRubyStruct>& records) {
+    if (!std::is_sorted(records.begin(), records.end(), sortedBefore))
+        std::stable_sort(records.begin(), records.end(), sortedBefore);
+}
+
 void RubyList::assign(std::vector<TRubyStruct> records) {
-    std::stable_sort(records.begin(), records.end(), sortedBefore);
+    sortRubyRecords(records);
     records_ = std::move(records);
 }
 
@@ -216,6 +238,10 @@ NotationResult RubyTextToRubyArr(std::string_view text, std::string_view rubyDiv
     int paragraph = firstParagraph;
     std::size_t paraStart = 0; // where the current paragraph begins in r.plain
     std::size_t pos = 0;
+    // The next line feed is looked for again only once the walk passes it:
+    // a long paragraph with many triples would otherwise be searched to its
+    // end once per triple.
+    std::size_t lf = text.find('\n');
     auto stop = [&](std::size_t at) {
         r.malformed = true;
         r.message = QStringLiteral("ルビ区切り文字が正確ではありません.\r\n情報\r\n") +
@@ -223,7 +249,8 @@ NotationResult RubyTextToRubyArr(std::string_view text, std::string_view rubyDiv
     };
     while (pos < text.size()) {
         const std::size_t open = text.find(m.open, pos);
-        const std::size_t lf = text.find('\n', pos);
+        if (lf != std::string_view::npos && lf < pos)
+            lf = text.find('\n', pos);
         if (open == std::string_view::npos)
             break;
         if (lf != std::string_view::npos && lf < open) {
@@ -304,36 +331,24 @@ RubyFileResult RubyLoadFromFile(const QString& path, const std::vector<std::stri
         rec.BaseEnd = getInt(p + 8);
         rec.TextLen = getInt(p + 12);
         std::memcpy(rec.Text.data(), p + 16, 32);
-        bool good = rec.ParIndex >= 0 && rec.BaseStart >= 0 && rec.BaseStart < rec.BaseEnd &&
-                    rec.TextLen >= 0 && rec.TextLen <= kRubyTextMax &&
-                    rec.Text[static_cast<std::size_t>(rec.TextLen)] == 0;
-        if (good && paragraphs) {
-            good = static_cast<std::size_t>(rec.ParIndex) < paragraphs->size();
-            if (good) {
-                const std::string& para = (*paragraphs)[static_cast<std::size_t>(rec.ParIndex)];
-                good = static_cast<std::size_t>(rec.BaseEnd) <= para.size() &&
-                       platform::isBoundary(para, static_cast<std::size_t>(rec.BaseStart)) &&
-                       platform::isBoundary(para, static_cast<std::size_t>(rec.BaseEnd));
-            }
-        }
-        if (good)
+        const bool good = rec.ParIndex >= 0 && rec.BaseStart >= 0 && rec.BaseStart < rec.BaseEnd &&
+                          rec.TextLen >= 0 && rec.TextLen <= kRubyTextMax &&
+                          rec.Text[static_cast<std::size_t>(rec.TextLen)] == 0 &&
+                          TRubyStruct::soundText(rec.text());
+        if (good) {
+            rec.setText(rec.text()); // clears whatever followed the terminator
             r.records.push_back(rec);
-        else
+        } else {
             ++r.dropped;
-    }
-    RubyList sorted;
-    sorted.assign(std::move(r.records));
-    // Annotations of one paragraph never overlap; a file that says
-    // otherwise keeps the first of each overlapping pair.
-    r.records.clear();
-    for (const TRubyStruct& rec : sorted.Records()) {
-        if (!r.records.empty() && r.records.back().ParIndex == rec.ParIndex &&
-            rec.BaseStart < r.records.back().BaseEnd) {
-            ++r.dropped;
-            continue;
         }
-        r.records.push_back(rec);
     }
+    if (paragraphs)
+        r.dropped += keepFitting(r.records, static_cast<int>(paragraphs->size()),
+                                 [paragraphs](int p) -> const std::string& {
+                                     return (*paragraphs)[static_cast<std::size_t>(p)];
+                                 });
+    else
+        sortRubyRecords(r.records);
     r.ok = true;
     return r;
 }

@@ -5,6 +5,8 @@
 // them inside plain text, and the .rby side file. Plain C++ over CP932
 // bytes; the editor keeps the list in step with its paragraphs.
 
+#include "CharBoundaries.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -23,6 +25,12 @@ struct TRubyStruct {
     std::string text() const { return std::string(Text.data(), static_cast<std::size_t>(TextLen)); }
     /// Sets the text; false (and nothing changed) when it does not fit in 31 bytes.
     bool setText(std::string_view t);
+    /// Whether the text may be an annotation's: at most 31 bytes and no
+    /// control character (a line break would split its paragraph when the
+    /// annotation is written as notation).
+    static bool soundText(std::string_view t);
+    /// Whether t holds a control character (a byte below 0x20, or 0x7F).
+    static bool hasControl(std::string_view t);
     bool operator==(const TRubyStruct&) const = default;
 };
 static_assert(sizeof(TRubyStruct) == 48);
@@ -63,6 +71,7 @@ public:
     /// Why an annotation cannot go over [start, end) of paragraph p: it
     /// overlaps one there (start inside the new base or at its end, the
     /// same start, or the new start strictly inside an existing base).
+    /// Logarithmic in the number of annotations.
     bool overlaps(int paragraph, int start, int end) const;
 
     /// Inserts at the sorted place (after smaller paragraphs, then after
@@ -88,10 +97,25 @@ public:
 
     /// Replaces the list by records (which are sorted on the way in).
     void assign(std::vector<TRubyStruct> records);
+    /// Replaces the list by records already in sorted order.
+    void assignSorted(std::vector<TRubyStruct> records) { records_ = std::move(records); }
 
 private:
     std::vector<TRubyStruct> records_;
 };
+
+/// Sorts records by paragraph, then start, keeping the order of equal ones
+/// (nothing moves when they are sorted already).
+void sortRubyRecords(std::vector<TRubyStruct>& records);
+
+/// Sorts records and keeps those that fit their paragraph (an existing
+/// paragraph, 0 <= start < end <= its length, both on character boundaries,
+/// a sound text) and do not overlap an earlier kept record of the same
+/// paragraph. The fit is checked first, so a record that does not fit
+/// never hides one that does. The boundaries of each paragraph are found
+/// once, however many records it has. Returns how many were dropped.
+template <class ParagraphAt>
+int keepFitting(std::vector<TRubyStruct>& records, int paragraphCount, ParagraphAt paragraphAt);
 
 /// Writes the annotations into the paragraphs themselves as notation, from
 /// the last to the first. Records outside the paragraphs are left out.
@@ -133,12 +157,45 @@ struct RubyFileResult {
 };
 
 /// Reads a side file. The count is checked against the file's size; each
-/// record must lie inside the paragraphs (when given), on character
-/// boundaries, with start < end and a terminated text of at most 31 bytes;
-/// bad records are dropped and counted.
+/// record must have start < end and a terminated text of at most 31 bytes
+/// without control characters (any bytes after the terminator are cleared,
+/// so the record compares equal to one made from its text). With the
+/// paragraphs given, records must also fit them and not overlap
+/// (keepFitting); without them that is left to the caller, which knows the
+/// text. Bad records are dropped and counted.
 RubyFileResult RubyLoadFromFile(const QString& path, const std::vector<std::string>* paragraphs);
 
 /// Writes a side file aside and renames it into place; false (with the old
 /// file intact) when it cannot.
 bool RubySaveToFile(const QString& path, const std::vector<TRubyStruct>& records,
                     QString* error = nullptr);
+
+template <class ParagraphAt>
+int keepFitting(std::vector<TRubyStruct>& records, int paragraphCount, ParagraphAt paragraphAt) {
+    sortRubyRecords(records);
+    const auto given = records.size();
+    CharBoundaries bounds;
+    int boundsOf = -1;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < given; ++i) {
+        const TRubyStruct& r = records[i];
+        if (r.ParIndex < 0 || r.ParIndex >= paragraphCount || r.BaseStart < 0 ||
+            r.BaseStart >= r.BaseEnd || r.TextLen < 0 || r.TextLen > kRubyTextMax ||
+            !TRubyStruct::soundText(r.text()))
+            continue;
+        if (boundsOf != r.ParIndex) {
+            bounds.Reset(paragraphAt(r.ParIndex));
+            boundsOf = r.ParIndex;
+        }
+        if (!bounds.IsBoundary(r.BaseStart) || !bounds.IsBoundary(r.BaseEnd))
+            continue;
+        if (kept > 0 && records[kept - 1].ParIndex == r.ParIndex &&
+            r.BaseStart < records[kept - 1].BaseEnd)
+            continue;
+        if (kept != i)
+            records[kept] = r;
+        ++kept;
+    }
+    records.resize(kept);
+    return static_cast<int>(given - kept);
+}

@@ -1,4 +1,6 @@
 #include "TSEdit.h"
+
+#include "CharBoundaries.h"
 #include "VerticalGlyphs.h"
 
 #include "platform/Colors.h"
@@ -266,43 +268,66 @@ void TSEdit::SetTextEx(std::string_view text, bool) {
 
 bool TSEdit::LoadFromFile(const QString& path) {
     relayout(false);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    std::string text(data.constData(), static_cast<std::size_t>(data.size()));
+    const bool mended = mendOutsideText(text);
     if (!model_.IsEmpty()) {
         // Into a text: a paste, with its journal record like any other.
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        QByteArray data = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return false;
-        if (!data.isEmpty() && !data.endsWith('\n') && !data.endsWith('\r'))
-            data += "\r\n";
+        if (!text.empty() && text.back() != '\n' && text.back() != '\r')
+            text += "\r\n";
         busy_ = true;
-        if (!data.isEmpty())
-            PasteNotation(
-                std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+        if (!text.empty())
+            PasteNotation(text);
         busy_ = false;
+        if (mended)
+            tellMended();
         return true;
     }
     busy_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = model_.LoadFromFile(QFile::encodeName(path).toStdString());
+    model_.SetText(text);
     NotationResult notation;
-    if (ok && ruby_) {
+    if (ruby_) {
         // Notation in the file becomes annotations of the loaded text.
-        const std::string text = model_.GetText();
-        if (GetRubyStructNum(text, rubyDiv_) > 0) {
-            notation = RubyTextToRubyArr(text, rubyDiv_, 0, 0);
+        const std::string loaded = model_.GetText();
+        if (GetRubyStructNum(loaded, rubyDiv_) > 0) {
+            notation = RubyTextToRubyArr(loaded, rubyDiv_, 0, 0);
             model_.SetText(notation.plain);
             annotations_.Assign(std::move(notation.records));
         }
     }
     QApplication::restoreOverrideCursor();
     busy_ = false;
-    if (ok)
-        afterLoad(true);
+    afterLoad(true);
+    if (mended)
+        tellMended();
     if (notation.malformed)
         tellMalformed(notation.message);
-    return ok;
+    return true;
+}
+
+// A broken lead byte at the end of a text from outside would join the first
+// byte after the place it goes to, and one inside it may join a byte brought
+// next to it by a later edit: each becomes a visible "〓".
+bool TSEdit::mendOutsideText(std::string& text) {
+    unsigned char first = 0;
+    mendedCount_ = MendLoneLeadBytes(text, &first);
+    mendedFirst_ = first;
+    return mendedCount_ > 0;
+}
+
+void TSEdit::tellMended() {
+    platform::tell(this,
+                   QStringLiteral("シフトJISで表せない文字「%1」ほか計%2文字を「〓」に"
+                                  "置き換えました.")
+                       .arg(QStringLiteral("0x") + QString::number(mendedFirst_, 16).toUpper())
+                       .arg(mendedCount_),
+                   platform::Severity::Warning);
 }
 
 bool TSEdit::SaveToFile(const QString& path) {

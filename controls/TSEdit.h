@@ -476,6 +476,12 @@ private:
     /// lie wholly inside it.
     std::string selectionNotation() const;
     void tellMalformed(const QString& message);
+    /// Mends broken lead bytes of a text from a file or a drop; true when
+    /// there were any (tellMended then says how many).
+    bool mendOutsideText(std::string& text);
+    void tellMended();
+    int mendedCount_ = 0;
+    unsigned mendedFirst_ = 0;
     QRect progressRect() const;
     void progressStep(int done, int total);
 

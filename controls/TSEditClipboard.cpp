@@ -83,8 +83,12 @@ bool TSEdit::DropFiles(const QStringList& paths) {
             platform::Severity::Warning);
         return false;
     }
-    return PasteNotation(
-               std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) > 0;
+    std::string text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const bool mended = mendOutsideText(text);
+    const bool pasted = PasteNotation(text) > 0;
+    if (mended)
+        tellMended();
+    return pasted;
 }
 
 void TSEdit::dragEnterEvent(QDragEnterEvent* event) {

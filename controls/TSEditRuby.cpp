@@ -81,6 +81,12 @@ bool TSEdit::RubyOn(std::string_view text) {
                                  QStringLiteral("バイト制限を超えています."));
         return false;
     }
+    if (TRubyStruct::hasControl(text)) {
+        // Such a text would be refused when read back from a side file or
+        // from the journal, so it is refused here first.
+        platform::tell(this, QStringLiteral("ルビに制御文字は使えません."));
+        return false;
+    }
     const int start = std::min(a.Offset, c.Offset);
     const int end = std::max(a.Offset, c.Offset);
     if (start == end)
@@ -224,9 +230,9 @@ int TSEdit::PasteNotation(std::string_view text) {
     const int r = runLongEdit([&] {
         const int pasted = editor_.Paste(n.plain);
         if (pasted > 0) {
+            annotations_.KeepFitting(n.records);
             for (const TRubyStruct& rec : n.records)
-                if (annotations_.Fits(rec) &&
-                    !annotations_.List().overlaps(rec.ParIndex, rec.BaseStart, rec.BaseEnd))
+                if (!annotations_.List().overlaps(rec.ParIndex, rec.BaseStart, rec.BaseEnd))
                     annotations_.Add(rec, undokind::RubyOnPaste);
         }
         return pasted;
@@ -289,10 +295,11 @@ bool TSEdit::RubyLoadFromFile(const QString& path, bool journal) {
         annotations_.RubyClear();
         if (editor_.Journal().GetURFile().empty())
             editor_.Journal().SetURFile(QFile::encodeName(GetSEditURFileName()).toStdString());
+        // The fit is checked before the overlap, so a record that does not
+        // fit the text never hides one that does.
+        annotations_.KeepFitting(file.records);
         for (const TRubyStruct& r : file.records)
-            if (annotations_.Fits(r) &&
-                !annotations_.List().overlaps(r.ParIndex, r.BaseStart, r.BaseEnd))
-                annotations_.Add(r, undokind::RubyOnPaste);
+            annotations_.Add(r, undokind::RubyOnPaste);
     } else {
         annotations_.Assign(std::move(file.records));
     }

@@ -183,16 +183,39 @@ StrNum TextEditor::endOf(StrNum at, std::string_view text) const {
     return {at.Index + static_cast<int>(lines.size()) - 1, static_cast<int>(lines.back().size())};
 }
 
+// Text goes in at a character boundary. A journal record may also put it
+// where the position becomes a boundary only with the text in place: a
+// broken lead byte that the edit had joined to the byte after it is parted
+// again by undoing the edit.
 bool TextEditor::canInsert(StrNum at, std::string_view text) const {
     if (at.Index < 0 || at.Index >= model_.ParagraphCount())
         return false;
     const std::string& para = model_.Paragraph(at.Index);
-    if (at.Offset < 0 || at.Offset > len(para) ||
-        !platform::isBoundary(para, static_cast<std::size_t>(at.Offset)))
+    if (at.Offset < 0 || at.Offset > len(para))
         return false;
+    const auto o = static_cast<std::size_t>(at.Offset);
+    if (!platform::isBoundary(para, o)) {
+        std::string joined = para.substr(0, o);
+        joined.append(text.substr(0, 1));
+        if (!platform::isBoundary(joined, o))
+            return false;
+    }
     // Into a title only whole paragraphs before it, never bytes.
     if (model_.GetFlagTitle(at.Index))
         return at.Offset == 0 && hasLineBreak(text) && splitLines(text).back().empty();
+    return true;
+}
+
+// Whole paragraphs before a title may go; no byte of a title may.
+bool TextEditor::titlesAllowRemoval(StrNum from, StrNum to) const {
+    for (int p = from.Index; p <= to.Index; ++p) {
+        if (!model_.GetFlagTitle(p))
+            continue;
+        const bool untouched =
+            p == to.Index && to.Offset == 0 && from.Offset == 0 && from.Index < to.Index;
+        if (!untouched)
+            return false;
+    }
     return true;
 }
 
@@ -203,20 +226,7 @@ bool TextEditor::canRemove(StrNum from, StrNum to) const {
     if (from.Offset < 0 || from.Offset > len(model_.Paragraph(from.Index)) || to.Offset < 0 ||
         to.Offset > len(model_.Paragraph(to.Index)))
         return false;
-    if (!platform::isBoundary(model_.Paragraph(from.Index),
-                              static_cast<std::size_t>(from.Offset)) ||
-        !platform::isBoundary(model_.Paragraph(to.Index), static_cast<std::size_t>(to.Offset)))
-        return false;
-    // Whole paragraphs before a title may go; no byte of a title may.
-    for (int p = from.Index; p <= to.Index; ++p) {
-        if (!model_.GetFlagTitle(p))
-            continue;
-        const bool untouched =
-            p == to.Index && to.Offset == 0 && from.Offset == 0 && from.Index < to.Index;
-        if (!untouched)
-            return false;
-    }
-    return true;
+    return titlesAllowRemoval(from, to);
 }
 
 // Inserts text (paragraphs separated by line breaks) at `at` and returns
@@ -358,7 +368,9 @@ int TextEditor::DellKeyPress() {
     const std::string removed = para.substr(o, platform::nextChar(para, o) - o);
     removeRange(at, {at.Index, at.Offset + len(removed)});
     placeCaret(at);
-    recordCaret(undokind::DeleteChar, removed);
+    // The edit point itself, not the caret: a broken lead byte before it
+    // may now join the byte after it, and the caret then stands elsewhere.
+    UndoMemory(undokind::DeleteChar, removed, at, model_.GetLineStrNum());
     notify();
     return 1;
 }
@@ -383,7 +395,7 @@ int TextEditor::BackKeyPress() {
     const StrNum join{at.Index - 1, len(model_.Paragraph(at.Index - 1))};
     removeRange(join, at);
     placeCaret(join);
-    recordCaret(undokind::BackJoin, {});
+    UndoMemory(undokind::BackJoin, {}, join, model_.GetLineStrNum()); // the join point, as above
     notify();
     return 1;
 }
@@ -499,100 +511,146 @@ int TextEditor::CaretX() const {
 // --- undo and redo
 // -----------------------------------------------------------------------------------
 
-// Applies one text record backwards (undo) or forwards (redo). Every
-// record is checked against the text first: a record that does not fit
-// (another journal, a damaged file) is refused and the text stays as it is.
-bool TextEditor::applyRecord(const UndoRecord& rec, bool undo) {
+// Whether one text record applies backwards (undo) or forwards (redo) to
+// the text as it stands, and what it changes. A record that does not fit
+// (another journal, a damaged file) does not apply. Positions are worked
+// out in 64 bits, so no value in a journal can overflow them. Text that a
+// record takes away must be exactly the bytes at its place; it need not
+// start or end on a character boundary (a broken lead byte may have been
+// joined to the byte after it by the edit being undone).
+bool TextEditor::recordApplies(const UndoRecord& rec, bool undo, Applied& a) const {
     const int kind = rec.Data.Kind;
-    if (kind >= undokind::RubyOn)
-        return !listener_ || listener_->ApplyAnnotationRecord(rec, undo);
-    const int P = rec.Data.ParIndex;
-    const int p = rec.Data.ParOffset;
-    const int N = static_cast<int>(rec.Text.size());
-    Applied a;
+    const std::int64_t P = rec.Data.ParIndex;
+    const std::int64_t p = rec.Data.ParOffset;
+    const auto N = static_cast<std::int64_t>(rec.Text.size());
+    if (P < 0 || P >= model_.ParagraphCount())
+        return false;
+    const auto at = [&](std::int64_t offset) {
+        return StrNum{static_cast<int>(P), static_cast<int>(offset)};
+    };
+    std::int64_t offset = p;
     switch (kind) {
     case undokind::AddInput:
     case undokind::Paste:
-        a = {{P, p}, withCrLf(rec.Text), true};
+        a = {{}, withCrLf(rec.Text), true};
         break;
     case undokind::AddParagraph:
-        a = {{P, p}, "\r\n", true};
+        a = {{}, "\r\n", true};
         break;
     case undokind::DeleteChar:
     case undokind::ClearSelection:
-        a = {{P, p}, withCrLf(rec.Text), false};
+        a = {{}, withCrLf(rec.Text), false};
         break;
     case undokind::DeleteEmptyParagraph:
-        a = {{P, 0}, "\r\n", false};
+        offset = 0;
+        a = {{}, "\r\n", false};
         break;
     case undokind::DeleteJoin:
     case undokind::BackJoin:
-        a = {{P, p}, "\r\n", false};
+        a = {{}, "\r\n", false};
         break;
     case undokind::BackChar:
-        a = {{P, p - N}, rec.Text, false};
+        offset = p - N;
+        a = {{}, rec.Text, false};
         break;
     default:
         return false;
     }
-    const bool remove = a.inserted == undo;
-    if (remove) {
-        if (a.at.Index < 0 || a.at.Index >= model_.ParagraphCount())
-            return false;
-        const StrNum end = endOf(a.at, a.text);
-        if (!canRemove(a.at, end) || rangeText(a.at, end) != a.text)
-            return false;
-        removeRange(a.at, end);
-    } else {
-        if (!canInsert(a.at, a.text))
-            return false;
+    const std::int64_t paraLen = len(model_.Paragraph(static_cast<int>(P)));
+    if (offset < 0 || offset > paraLen)
+        return false;
+    a.at = at(offset);
+    if (a.inserted != undo)
+        return canInsert(a.at, a.text);
+    if (!hasLineBreak(a.text) && offset + static_cast<std::int64_t>(a.text.size()) > paraLen)
+        return false;
+    const StrNum end = endOf(a.at, a.text);
+    return canRemove(a.at, end) && rangeText(a.at, end) == a.text;
+}
+
+// Applies a record that recordApplies accepted.
+void TextEditor::applyRecord(const UndoRecord& rec, bool undo, const Applied& a) {
+    if (a.inserted == undo)
+        removeRange(a.at, endOf(a.at, a.text));
+    else
         insertText(a.at, a.text);
-    }
-    StrNum caret{P, p};
+    const int kind = rec.Data.Kind;
+    const std::int64_t N = static_cast<std::int64_t>(rec.Text.size());
+    std::int64_t caretPar = rec.Data.ParIndex;
+    std::int64_t caretOff = rec.Data.ParOffset;
     if (undo && kind == undokind::DeleteChar)
-        caret.Offset = p + N;
+        caretOff += N;
     else if (undo && kind == undokind::BackJoin)
-        caret = {P + 1, 0};
+        caretPar += 1, caretOff = 0;
     else if (!undo && kind == undokind::BackChar)
-        caret.Offset = p - N;
-    placeCaret(caret);
+        caretOff -= N;
+    caretPar = std::clamp<std::int64_t>(caretPar, 0, model_.ParagraphCount() - 1);
+    caretOff =
+        std::clamp<std::int64_t>(caretOff, 0, len(model_.Paragraph(static_cast<int>(caretPar))));
+    placeCaret({static_cast<int>(caretPar), static_cast<int>(caretOff)});
     // The step's own annotation records put the annotations back, so the
     // change is not reported to the listener as an edit.
     changes_.clear();
+}
+
+// One user-level step, all or nothing: every record of the step is read
+// first; the text record is checked and applied, then the annotation
+// records are checked and applied against the text it left. When any of
+// them does not fit, the text record is reversed again, the caret and
+// selection are put back, and the journal's counts and positions stay.
+bool TextEditor::step(bool undo) {
+    std::vector<UndoRecord> recs;
+    const UndoJournal::StepRead read =
+        undo ? journal_.ReadUndoStep(recs) : journal_.ReadRedoStep(recs);
+    if (read == UndoJournal::StepRead::Nothing)
+        return false;
+    const UndoRecord* text = nullptr;
+    std::vector<UndoRecord> annotations;
+    bool sound = read == UndoJournal::StepRead::Read;
+    for (const UndoRecord& rec : recs) {
+        if (rec.Data.Kind >= undokind::RubyOn)
+            annotations.push_back(rec);
+        else if (text)
+            sound = false; // two text records in one step
+        else
+            text = &rec;
+    }
+    Applied a;
+    sound = sound && (!text || recordApplies(*text, undo, a));
+    const StrNum caret = model_.GetParagraphStrNum();
+    const StrNum anchor = model_.GetAnchorParagraphStrNum();
+    const bool selected = model_.HasSelection();
+    if (sound) {
+        OffSel();
+        if (text)
+            applyRecord(*text, undo, a);
+        if (!annotations.empty() && listener_ &&
+            !listener_->ApplyAnnotationRecords(annotations, undo)) {
+            sound = false;
+            if (text) {
+                Applied back;
+                if (recordApplies(*text, !undo, back))
+                    applyRecord(*text, !undo, back);
+            }
+            model_.SetCaret(caret);
+            model_.SetAnchor(anchor);
+            model_.SetSelectionFlag(selected);
+        }
+    }
+    if (!sound) {
+        if (tell_)
+            tell_(undo ? "この操作は元に戻せません." : "この操作はやり直せません.");
+        return false;
+    }
+    for (const UndoRecord& rec : recs)
+        undo ? journal_.StepUndo(rec) : journal_.StepRedo(rec);
     return true;
 }
 
 bool TextEditor::Undo() {
-    bool done = false;
-    for (;;) {
-        UndoRecord rec;
-        if (!journal_.PeekUndo(rec))
-            return done;
-        const int before = journal_.GetUndoCount();
-        OffSel();
-        if (!applyRecord(rec, true))
-            return done;
-        journal_.StepUndo(rec);
-        done = true;
-        if (before == 1 || rec.Data.Kind < undokind::FirstChained)
-            return true;
-    }
+    return step(true);
 }
 
 bool TextEditor::Redo() {
-    bool done = false;
-    for (;;) {
-        UndoRecord rec;
-        int nextKind = 0;
-        if (!journal_.PeekRedo(rec, nextKind))
-            return done;
-        const int before = journal_.GetRedoCount();
-        OffSel();
-        if (!applyRecord(rec, false))
-            return done;
-        journal_.StepRedo(rec);
-        done = true;
-        if (before == 1 || nextKind < undokind::FirstChained)
-            return true;
-    }
+    return step(false);
 }

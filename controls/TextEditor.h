@@ -39,10 +39,15 @@ public:
     virtual void TextRemoved(StrNum /*from*/, StrNum /*to*/) {}
     // Undo and redo report no text changes: the annotation records of the
     // same step (which follow its text record) put the annotations back.
-    /// Undo or redo met a journal record of an annotation (kinds 10-14).
-    /// Returns false when it could not be applied. Without annotations such
-    /// records change nothing in the text and are stepped over.
-    virtual bool ApplyAnnotationRecord(const UndoRecord& /*rec*/, bool /*undo*/) { return true; }
+    /// Undo or redo met the journal records of annotations (kinds 10-14)
+    /// of one step, given in the order they apply, after the step's text
+    /// record (if any) was applied. Returns false, changing nothing, when
+    /// any of them does not fit; the step is then refused whole. Without
+    /// annotations such records change nothing in the text and are
+    /// stepped over.
+    virtual bool ApplyAnnotationRecords(const std::vector<UndoRecord>& /*recs*/, bool /*undo*/) {
+        return true;
+    }
 };
 
 /// A clause in a display line: bytes [Start, End).
@@ -142,9 +147,11 @@ public:
     int CaretX() const;
 
     // --- undo and redo -----------------------------------------------------------
-    /// Undoes one user-level step. False when there was nothing to undo or
-    /// the journal could not be read or did not match the text (which then
-    /// stays as it was).
+    /// Undoes one user-level step: its text record and every annotation
+    /// record with it, or nothing at all. False when there was nothing to
+    /// undo or the journal could not be read or did not match the text
+    /// (which then stays as it was; a damaged or mismatched step is said
+    /// once through the messenger).
     bool Undo();
     bool Redo();
 
@@ -164,7 +171,10 @@ private:
     StrNum endOf(StrNum at, std::string_view text) const;
     bool canInsert(StrNum at, std::string_view text) const;
     bool canRemove(StrNum from, StrNum to) const;
-    bool applyRecord(const UndoRecord& rec, bool undo);
+    bool titlesAllowRemoval(StrNum from, StrNum to) const;
+    bool recordApplies(const UndoRecord& rec, bool undo, Applied& out) const;
+    void applyRecord(const UndoRecord& rec, bool undo, const Applied& a);
+    bool step(bool undo);
     void placeCaret(StrNum par);
     void notify();
 

@@ -206,6 +206,72 @@ bool UndoJournal::PeekRedo(UndoRecord& out, int& nextKind) const {
     return true;
 }
 
+UndoJournal::StepRead UndoJournal::ReadUndoStep(std::vector<UndoRecord>& out) const {
+    out.clear();
+    if (state_.UndoCount <= 0 || path_.empty())
+        return StepRead::Nothing;
+    Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return StepRead::Nothing;
+    const std::int64_t size = fileSize(fd.get());
+    std::int64_t end = state_.UFileReadPos;
+    for (std::int32_t left = state_.UndoCount; left > 0; --left) {
+        UndoRecord rec;
+        if (!readRecordEndingAt(fd.get(), end, size, rec)) {
+            out.clear();
+            return StepRead::Damaged;
+        }
+        end -= std::int64_t(rec.Text.size()) + kRecordOverhead;
+        const int kind = rec.Data.Kind;
+        out.push_back(std::move(rec));
+        if (kind < undokind::FirstChained)
+            break;
+    }
+    return StepRead::Read;
+}
+
+UndoJournal::StepRead UndoJournal::ReadRedoStep(std::vector<UndoRecord>& out) const {
+    out.clear();
+    if (state_.RedoCount <= 0 || path_.empty())
+        return StepRead::Nothing;
+    Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return StepRead::Nothing;
+    const std::int64_t size = fileSize(fd.get());
+    std::int64_t start = state_.UFileReadPos;
+    std::int64_t end = state_.RFileReadPos;
+    auto damaged = [&out] {
+        out.clear();
+        return StepRead::Damaged;
+    };
+    UndoRecord rec;
+    if (!readRecordEndingAt(fd.get(), end, size, rec))
+        return damaged();
+    for (std::int32_t left = state_.RedoCount; left > 0; --left) {
+        // The record must start where the applied part ends.
+        if (end - std::int64_t(rec.Text.size()) - kRecordOverhead != start)
+            return damaged();
+        rec.NextEnd = 0;
+        UndoRecord next;
+        if (left > 1) {
+            unsigned char lead[4];
+            if (!readAt(fd.get(), end, lead, sizeof lead) || get32(lead) < 0)
+                return damaged();
+            const std::int64_t nextEnd = end + std::int64_t(get32(lead)) + kRecordOverhead;
+            if (nextEnd > INT32_MAX || !readRecordEndingAt(fd.get(), nextEnd, size, next))
+                return damaged();
+            rec.NextEnd = static_cast<std::int32_t>(nextEnd);
+        }
+        out.push_back(std::move(rec));
+        if (left == 1 || next.Data.Kind < undokind::FirstChained)
+            break;
+        start = end;
+        end = out.back().NextEnd;
+        rec = std::move(next);
+    }
+    return StepRead::Read;
+}
+
 void UndoJournal::StepRedo(const UndoRecord& rec) {
     state_.UFileReadPos = state_.RFileReadPos;
     state_.RFileReadPos = rec.NextEnd;

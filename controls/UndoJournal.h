@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// The fixed part of a journal record.
 struct UndoDataStruct {
@@ -103,6 +104,22 @@ public:
     bool PeekRedo(UndoRecord& out, int& nextKind) const;
     /// Moves past the record PeekRedo read.
     void StepRedo(const UndoRecord& rec);
+
+    /// What reading a whole step found.
+    enum class StepRead {
+        Nothing, ///< nothing to undo or redo, or the journal cannot be opened
+        Read,    ///< every record of the step is in out
+        Damaged, ///< a record of the step is not sound; out is empty
+    };
+    /// Reads every record of the step Undo takes back, in the order undo
+    /// applies them: the last record written first, back to the step's
+    /// first record (a kind below FirstChained) or to the start of the
+    /// history. Nothing moves; StepUndo each record to move past them.
+    StepRead ReadUndoStep(std::vector<UndoRecord>& out) const;
+    /// Reads every record of the step Redo makes again, in writing order:
+    /// the next record and those after it of kind FirstChained or above.
+    /// StepRedo each record to move past them.
+    StepRead ReadRedoStep(std::vector<UndoRecord>& out) const;
 
     /// Deletes the journal file if it exists and empties the history.
     /// False when an existing file could not be deleted.

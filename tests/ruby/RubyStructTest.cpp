@@ -147,3 +147,113 @@ TEST(RubyFile, RoundTripAndHostileFiles) {
     EXPECT_EQ(checked.records[0].text(), "ok");
     EXPECT_FALSE(RubySaveToFile(dir.filePath("missing/a.rby"), records));
 }
+
+namespace {
+
+// One side-file record, byte for byte (text field given whole, 32 bytes).
+QByteArray rawRecord(int p, int s, int e, int len, const QByteArray& text32) {
+    QByteArray out;
+    for (int v : {p, s, e, len})
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((static_cast<unsigned>(v) >> (8 * i)) & 0xFF);
+    QByteArray t = text32.left(32);
+    t.append(QByteArray(32 - t.size(), '\0'));
+    return out + t;
+}
+
+QByteArray sideFile(const std::vector<QByteArray>& records) {
+    QByteArray out;
+    const auto n = static_cast<unsigned>(records.size());
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((n >> (8 * i)) & 0xFF);
+    for (const QByteArray& r : records)
+        out += r;
+    return out;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+// A record whose text holds a control character is dropped (written as
+// notation a line break would split its paragraph); bytes after a text's
+// terminator are cleared, so the record equals one made from its text.
+TEST(RubyFile, ControlCharactersAreRefusedAndPaddingIsCleared) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.rby");
+    const std::vector<std::string> paras = {"abcdefghijkl"};
+    struct Case {
+        const char* name;
+        QByteArray text;
+        bool kept;
+    } cases[] = {
+        {"plain", "ab", true},      {"CR LF", "a\r\nb", false}, {"LF", "a\nb", false},
+        {"CR", "a\rb", false},      {"tab", "a\tb", false},     {"unit separator", "a\x1f", false},
+        {"delete", "a\x7f", false}, {"kana", "\x82\xa0", true},
+    };
+    for (const Case& c : cases) {
+        writeFile(path, sideFile({rawRecord(0, 2, 4, static_cast<int>(c.text.size()), c.text)}));
+        for (const auto* given : {&paras, static_cast<const std::vector<std::string>*>(nullptr)}) {
+            const RubyFileResult r = RubyLoadFromFile(path, given);
+            ASSERT_TRUE(r.ok) << c.name;
+            EXPECT_EQ(r.records.size(), c.kept ? 1u : 0u) << c.name;
+            EXPECT_EQ(r.dropped, c.kept ? 0 : 1) << c.name;
+        }
+    }
+    QByteArray padded("ruby\0garbage after the end", 27);
+    writeFile(path, sideFile({rawRecord(0, 2, 4, 4, padded)}));
+    const RubyFileResult r = RubyLoadFromFile(path, &paras);
+    ASSERT_EQ(r.records.size(), 1u);
+    TRubyStruct clean;
+    clean.ParIndex = 0, clean.BaseStart = 2, clean.BaseEnd = 4;
+    clean.setText("ruby");
+    EXPECT_EQ(r.records[0], clean);
+}
+
+// A record that does not fit the text never hides a good one it overlaps:
+// the fit is checked first, then the overlap (with the paragraphs given,
+// and through keepFitting for a reader that checks against its own text).
+TEST(RubyFile, FitIsCheckedBeforeOverlap) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.rby");
+    const std::vector<std::string> paras = {sjis("吾輩は猫")};
+    writeFile(path, sideFile({rawRecord(0, 0, 3, 1, "x"),  // ends inside 輩
+                              rawRecord(0, 0, 99, 1, "y"), // ends past the paragraph
+                              rawRecord(0, 2, 4, 1, "g")}));
+    const RubyFileResult checked = RubyLoadFromFile(path, &paras);
+    ASSERT_EQ(checked.records.size(), 1u);
+    EXPECT_EQ(checked.records[0].text(), "g");
+    EXPECT_EQ(checked.dropped, 2);
+    RubyFileResult unchecked = RubyLoadFromFile(path, nullptr);
+    ASSERT_EQ(unchecked.records.size(), 3u); // left to the reader that knows the text
+    EXPECT_EQ(keepFitting(unchecked.records, 1,
+                          [&paras](int p) -> const std::string& { return paras[p]; }),
+              2);
+    ASSERT_EQ(unchecked.records.size(), 1u);
+    EXPECT_EQ(unchecked.records[0].text(), "g");
+}
+
+// overlaps answers by binary search what a walk over the paragraph's
+// annotations would: compared with that walk for every base of a row.
+TEST(RubyList, OverlapsAgreesWithAWalkOverThePargraph) {
+    RubyList list;
+    for (auto [s, e] : {std::pair{2, 4}, {4, 7}, {10, 11}, {15, 20}})
+        list.RubyOnArr(record(1, s, e, "r"));
+    list.RubyOnArr(record(0, 0, 30, "r"));
+    list.RubyOnArr(record(2, 0, 30, "r"));
+    for (int start = 0; start < 24; ++start)
+        for (int end = start + 1; end < 25; ++end) {
+            bool walk = false;
+            for (const TRubyStruct& r : list.Records())
+                if (r.ParIndex == 1 &&
+                    ((start < r.BaseStart && r.BaseStart <= end) || r.BaseStart == start ||
+                     (r.BaseStart < start && start < r.BaseEnd)))
+                    walk = true;
+            EXPECT_EQ(list.overlaps(1, start, end), walk) << start << "-" << end;
+        }
+    EXPECT_FALSE(list.overlaps(3, 0, 5));
+}

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void notationRoundTripThroughListsAndClipboard();
     void sideFileBytesAndHostileRecords();
     void undoAndRedoTakeAnnotationsWithTheText();
+    void droppedBrokenByteIsMendedAndUndoneWithItsStep();
+    void sideFileRecordsAreCleanedAndFitBeforeOverlap();
     void marksAreDrawnBesideTheText();
 
 private:
@@ -106,6 +108,12 @@ void TSEditRubyTest::rubyOnRefusesWhatCannotBeAnnotated() {
          sj("x"),
          false,
          QStringLiteral("パラグラフを超えています.")},
+        {"a control character",
+         {0, 8},
+         {0, 10},
+         "a\tb",
+         false,
+         QStringLiteral("ルビに制御文字は使えません.")},
         {"over the byte limit",
          {0, 8},
          {0, 10},
@@ -287,6 +295,70 @@ void TSEditRubyTest::undoAndRedoTakeAnnotationsWithTheText() {
     QCOMPARE(u8(e.GetText()), std::string("吾輩は猫である\r\n"));
     QVERIFY(e.Redo());
     QCOMPARE(anns(e), (std::vector<Ann>{{0, 6, 10, "ねこで"}}));
+}
+
+// A dropped file ending in half a character: the broken byte becomes "〓"
+// (said once, as for any substituted character) instead of joining the
+// "D" after it, and one undo takes back the text and the ruby's move.
+void TSEditRubyTest::droppedBrokenByteIsMendedAndUndoneWithItsStep() {
+    TSEdit e;
+    show(e, "ABCDEF\r\n漢字仮名");
+    e.SelectPStr(1, 2, 6);
+    QVERIFY(e.RubyOn(sj("じかな")));
+    e.OffSel();
+    e.Editor().Model().SetCaret({0, 3});
+    const QString path = tmp_.filePath(QStringLiteral("drop.txt"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("line1\r\nend\x82");
+    f.close();
+    QVERIFY(e.DropFiles({path}));
+    QCOMPARE(u8(e.GetText()), std::string("ABCline1\r\nend〓DEF\r\n漢字仮名\r\n"));
+    QCOMPARE(told_.size(), 1);
+    QVERIFY(told_.front().contains(QStringLiteral("「〓」に置き換えました")));
+    QCOMPARE(anns(e), (std::vector<Ann>{{2, 2, 6, "じかな"}}));
+    QVERIFY(e.Undo());
+    QCOMPARE(u8(e.GetText()), std::string("ABCDEF\r\n漢字仮名\r\n"));
+    QCOMPARE(anns(e), (std::vector<Ann>{{1, 2, 6, "じかな"}}));
+    QCOMPARE(told_.size(), 1);
+}
+
+// On an item switch the side file is read against the text: a record that
+// does not fit no longer hides a good one it overlaps, a record whose text
+// holds a line break is dropped, and one with bytes after its text's
+// terminator loads clean, so the undo of a load with journal takes it away.
+void TSEditRubyTest::sideFileRecordsAreCleanedAndFitBeforeOverlap() {
+    TSEdit e;
+    show(e, "吾輩は猫である");
+    auto record = [](int s, int end, const QByteArray& text) {
+        QByteArray r;
+        for (int v : {0, s, end, static_cast<int>(qstrlen(text.constData()))})
+            for (int i = 0; i < 4; ++i)
+                r += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return r + text.leftJustified(32, '\0', true);
+    };
+    const QByteArray padded("neko\0after the end", 19);
+    const QByteArray bytes = QByteArray::fromHex("03000000") +
+                             record(6, 99, "bad") +    // past the paragraph's end
+                             record(6, 8, padded) +    // good, overlapped by the bad one
+                             record(10, 12, "a\r\nb"); // a line break in the text
+    QFile f(tmp_.filePath(QStringLiteral("s.rby")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    QVERIFY(e.RubyLoadFromFile(f.fileName(), false));
+    QCOMPARE(anns(e), (std::vector<Ann>{{0, 6, 8, "neko"}}));
+    TRubyStruct clean;
+    clean.ParIndex = 0, clean.BaseStart = 6, clean.BaseEnd = 8;
+    clean.setText("neko");
+    QVERIFY(e.GetAnnotations().Record(0) == clean);
+
+    e.RubyClear();
+    QVERIFY(e.RubyLoadFromFile(f.fileName(), true));
+    QCOMPARE(anns(e), (std::vector<Ann>{{0, 6, 8, "neko"}}));
+    QVERIFY(e.Undo());
+    QCOMPARE(e.GetRubyCount(), 0);
+    QVERIFY(told_.isEmpty());
 }
 
 // Ruby stands above its base in horizontal writing and right of its column
