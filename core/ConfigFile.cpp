@@ -28,9 +28,6 @@ constexpr int kPrintPathField = 256;
 constexpr int kShortCutOffset = 496;
 constexpr int kToolBarOffset = 752;
 constexpr int kToolButtonOffset = 800;
-// The text block ends with CurDirectory, six font names, the two
-// line-breaking strings and RubyDiv after the recent files.
-constexpr int kFixedTextLines = 10;
 
 struct IntField {
     int offset;
