@@ -13,7 +13,8 @@
 // widget forwards keys, input-method results, the mouse, the clipboard and
 // dropped files to it, repaints what changed and fires the events. The
 // widget's own files: TSEditEditing.cpp (operations, selection positions,
-// journal), TSEditKeys.cpp, TSEditMouse.cpp, TSEditClipboard.cpp.
+// journal), TSEditKeys.cpp, TSEditMouse.cpp, TSEditClipboard.cpp,
+// TSEditNotices.cpp (messages to the user, held until an input event is over).
 //
 // Colours are 0x00BBGGRR values, as the settings and documents store them.
 
