@@ -397,7 +397,8 @@ private:
     // such events are told in one message.
     void tellUser(const QString& text, platform::Severity severity);
     void noteSubstituted(const platform::EncodeResult& r);
-    void queueNotices();
+    void showOrQueueNotices(bool retry = false);
+    void queueNotices(bool retry);
     void showNotices();
     // While one of the editor's boxes is open, input-method and key events
     // that reach the editor are not the user's and are dropped.

@@ -11,10 +11,7 @@
 
 void TSEdit::tellUser(const QString& text, platform::Severity severity) {
     notices_.pending.emplace_back(text, severity);
-    if (notices_.inputDepth > 0 || notices_.open)
-        queueNotices();
-    else
-        showNotices();
+    showOrQueueNotices();
 }
 
 void TSEdit::noteSubstituted(const platform::EncodeResult& r) {
@@ -23,22 +20,26 @@ void TSEdit::noteSubstituted(const platform::EncodeResult& r) {
     if (notices_.substituted == 0)
         notices_.firstSubstituted = r.firstUnmappable;
     notices_.substituted += r.unmappable;
+    showOrQueueNotices();
+}
+
+void TSEdit::showOrQueueNotices(bool retry) {
     if (notices_.inputDepth > 0 || notices_.open)
-        queueNotices();
+        queueNotices(retry); // inside an input event, or a box is open already
     else
         showNotices();
 }
 
-void TSEdit::queueNotices() {
+void TSEdit::queueNotices(bool retry) {
     if (notices_.queued)
         return;
     notices_.queued = true;
-    QTimer::singleShot(0, this, [this] {
+    // Right after the event; a little later while a box is still open or
+    // when the timer ran in an event loop nested inside an event, so that
+    // the wait does not keep the processor busy.
+    QTimer::singleShot(retry || notices_.open ? 50 : 0, this, [this] {
         notices_.queued = false;
-        if (notices_.inputDepth > 0 || notices_.open)
-            queueNotices(); // still inside an event (a nested event loop)
-        else
-            showNotices();
+        showOrQueueNotices(true);
     });
 }
 
