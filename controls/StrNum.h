@@ -3,6 +3,7 @@
 // offset inside it. Which of the two indexes is meant is told by the
 // operation that takes or returns it.
 
+#include <compare>
 #include <cstdint>
 
 struct StrNum {

@@ -13,8 +13,6 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QGuiApplication>
-#include <QInputMethod>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -47,8 +45,9 @@ TSEdit::TSEdit(QWidget* parent) : QAbstractScrollArea(parent) {
     FontChange();
     resize(100, 150);
     setAcceptDrops(true);
-    editor_.SetMessenger(
-        [this](const char* text) { platform::tell(this, QString::fromUtf8(text)); });
+    editor_.SetMessenger([this](const char* text) {
+        tellUser(QString::fromUtf8(text), platform::Severity::Information);
+    });
     editor_.SetJournalFailed([this] { journalFailed(); });
     editor_.SetListener(&annotations_);
 }
@@ -682,18 +681,13 @@ void TSEdit::updateCaret() {
 }
 
 void TSEdit::focusInEvent(QFocusEvent* event) {
+    takenAtFocusOut_.clear();
     QAbstractScrollArea::focusInEvent(event);
     restartBlink();
 }
 
 void TSEdit::focusOutEvent(QFocusEvent* event) {
-    // A composition is completed when the editor loses the focus; what the
-    // input method does not deliver as a result is dropped.
-    if (composition_.active) {
-        if (QInputMethod* im = QGuiApplication::inputMethod())
-            im->commit();
-        endComposition();
-    }
+    completeComposition();
     QAbstractScrollArea::focusOutEvent(event);
     blink_.stop();
     caretOn_ = false;

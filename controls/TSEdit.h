@@ -13,7 +13,8 @@
 // widget forwards keys, input-method results, the mouse, the clipboard and
 // dropped files to it, repaints what changed and fires the events. The
 // widget's own files: TSEditEditing.cpp (operations, selection positions,
-// journal), TSEditKeys.cpp, TSEditMouse.cpp, TSEditClipboard.cpp.
+// journal), TSEditKeys.cpp, TSEditMouse.cpp, TSEditClipboard.cpp,
+// TSEditNotices.cpp (messages to the user, held until an input event is over).
 //
 // Colours are 0x00BBGGRR values, as the settings and documents store them.
 
@@ -21,6 +22,8 @@
 #include "StrNum.h"
 #include "TextEditor.h"
 #include "TextModel.h"
+#include "platform/Cp932.h"
+#include "platform/Messages.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -34,6 +37,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class VerticalGlyphs;
@@ -389,6 +393,38 @@ private:
     void typeText(const QString& text);
     std::string toCp932Told(const QString& text);
     void journalFailed();
+
+    // Messages to the user (TSEditNotices.cpp). One raised while an
+    // input-method, key or focus-out event is handled is shown after the
+    // event: a modal box inside it would let the input method deliver its
+    // text again into the box's event loop. Substitutions of one burst of
+    // such events are told in one message.
+    void tellUser(const QString& text, platform::Severity severity);
+    void noteSubstituted(const platform::EncodeResult& r);
+    void showOrQueueNotices(bool retry = false);
+    void queueNotices(bool retry);
+    void showNotices();
+    // While one of the editor's boxes is open, input-method and key events
+    // that reach the editor are not the user's and are dropped.
+    struct Notices {
+        int inputDepth = 0;  // input-method, key and focus-out events being handled
+        bool open = false;   // a box of the editor is showing
+        bool queued = false; // showNotices is due after the current event
+        int substituted = 0; // characters made "〓" and not yet told
+        QString firstSubstituted;
+        std::vector<std::pair<QString, platform::Severity>> pending;
+    } notices_;
+    /// Counts an input event being handled for the time of a scope.
+    class InputScope {
+    public:
+        explicit InputScope(Notices& n) : n_(n) { ++n_.inputDepth; }
+        ~InputScope() { --n_.inputDepth; }
+        InputScope(const InputScope&) = delete;
+        InputScope& operator=(const InputScope&) = delete;
+
+    private:
+        Notices& n_;
+    };
     bool arrowKey(int key, bool shift);
     void pageKey(bool down, bool shift);
     void moveCaretBy(const std::function<void()>& move, bool shift);
@@ -461,6 +497,8 @@ private:
     void updateComposition(const std::string& text, int cursor, int clauseStart, int clauseEnd);
     /// Puts the paragraph back as it was before the composition.
     void endComposition();
+    /// Asks the input method for the result when the focus leaves.
+    void completeComposition();
     void showComposedParagraph(int paragraph, std::string text, int caret);
     void paintComposition(QPainter& p, int line, int origin) const;
     // annotations
@@ -509,7 +547,11 @@ private:
         std::string text;
         int clauseStart = 0;
         int clauseEnd = 0;
+        QString preedit; // the composition as the input method gave it
     } composition_;
+    // The composition taken as the result when the focus left before the
+    // input method's commit came back; a late commit of it is not typed again.
+    QString takenAtFocusOut_;
     Annotations annotations_{editor_};
     QFont rubyFont_;
     QRawFont rubyRaw_;

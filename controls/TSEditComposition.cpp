@@ -33,8 +33,17 @@ void TSEdit::inputMethodEvent(QInputMethodEvent* event) {
         return;
     }
     event->accept();
+    if (notices_.open)
+        return; // delivered again into a box of the editor: already applied
+    const InputScope scope(notices_);
     const QString commit = event->commitString();
     const QString preedit = event->preeditString();
+    if (!takenAtFocusOut_.isEmpty() && !composition_.active && preedit.isEmpty() &&
+        commit == takenAtFocusOut_) {
+        takenAtFocusOut_.clear(); // the input method's late commit of what is typed already
+        return;
+    }
+    takenAtFocusOut_.clear();
     if (!commit.isEmpty()) {
         // The paragraph is put back first; the result goes in as typing does.
         endComposition();
@@ -60,6 +69,7 @@ void TSEdit::inputMethodEvent(QInputMethodEvent* event) {
             clauseStart = a.start;
             clauseEnd = a.start + a.length;
         }
+    composition_.preedit = preedit;
     updateComposition(platform::toCp932(preedit), cp932Length(preedit, cursor),
                       cp932Length(preedit, clauseStart), cp932Length(preedit, clauseEnd));
 }
@@ -108,6 +118,28 @@ void TSEdit::updateComposition(const std::string& text, int cursor, int clauseSt
                           c.start + cursor);
     if (QInputMethod* im = QGuiApplication::inputMethod())
         im->update(Qt::ImCursorRectangle);
+}
+
+// Losing the focus asks the input method to complete the composition, so
+// that it arrives here as a result. Some input methods deliver that result
+// to whatever has the focus now (the menu bar after Alt+E): when it has not
+// come back by the time the request returns, the composition as shown is
+// taken as the result.
+void TSEdit::completeComposition() {
+    if (!composition_.active)
+        return;
+    const InputScope scope(notices_);
+    const QString shown = composition_.preedit;
+    if (QInputMethod* im = QGuiApplication::inputMethod())
+        im->commit();
+    if (!composition_.active)
+        return; // the result (or a cancellation) came back
+    endComposition();
+    if (shown.isEmpty())
+        return;
+    typeText(shown);
+    takenAtFocusOut_ = shown;
+    Q_EMIT OnStrNumChange(this);
 }
 
 void TSEdit::endComposition() {

@@ -279,9 +279,8 @@ void TSEdit::journalFailed() {
         return;
     journalTold_ = true;
     Q_EMIT OnJournalError(this);
-    platform::tell(this,
-                   QStringLiteral("元に戻すための記録を書き込めません。"
-                                  "ここまでの操作は元に戻せなくなりました。\n") +
-                       GetURFile(),
-                   platform::Severity::Warning);
+    tellUser(QStringLiteral("元に戻すための記録を書き込めません。"
+                            "ここまでの操作は元に戻せなくなりました。\n") +
+                 GetURFile(),
+             platform::Severity::Warning);
 }

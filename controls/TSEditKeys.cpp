@@ -3,23 +3,17 @@
 #include "TSEdit.h"
 
 #include "platform/Cp932.h"
-#include "platform/Messages.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
 // Text from the keyboard, the input method or the clipboard in CP932;
-// characters CP932 cannot hold become "〓" and the user is told.
+// characters CP932 cannot hold become "〓" and the user is told (after the
+// event that brought them, see TSEditNotices.cpp).
 std::string TSEdit::toCp932Told(const QString& text) {
-    const platform::EncodeResult r = platform::fromUnicode(text, platform::Unmappable::Substitute);
-    if (r.unmappable > 0)
-        platform::tell(this,
-                       QStringLiteral("シフトJISで表せない文字「%1」ほか計%2文字を「〓」に"
-                                      "置き換えました.")
-                           .arg(r.firstUnmappable)
-                           .arg(r.unmappable),
-                       platform::Severity::Warning);
-    return r.bytes;
+    platform::EncodeResult r = platform::fromUnicode(text, platform::Unmappable::Substitute);
+    noteSubstituted(r);
+    return std::move(r.bytes);
 }
 
 // Typed text replaces the selected text; when that deletion is refused
@@ -127,9 +121,16 @@ void TSEdit::pageKey(bool down, bool shift) {
 }
 
 void TSEdit::keyPressEvent(QKeyEvent* event) {
+    if (notices_.open) {
+        event->accept(); // a box of the editor is open: the key is not for the text
+        return;
+    }
     // A key the input method takes while it composes is not the owner's.
     const bool composing = composition_.active;
-    handleKey(event);
+    {
+        const InputScope scope(notices_);
+        handleKey(event);
+    }
     if (!composing && !readOnly_)
         Q_EMIT OnKeyDown(this, event->key(), event->modifiers());
 }

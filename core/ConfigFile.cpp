@@ -4,11 +4,16 @@
 #include "platform/Colors.h"
 #include "platform/Cp932.h"
 
+#include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 namespace {
@@ -23,9 +28,6 @@ constexpr int kPrintPathField = 256;
 constexpr int kShortCutOffset = 496;
 constexpr int kToolBarOffset = 752;
 constexpr int kToolButtonOffset = 800;
-// The text block ends with CurDirectory, six font names, the two
-// line-breaking strings and RubyDiv after the recent files.
-constexpr int kFixedTextLines = 10;
 
 struct IntField {
     int offset;
@@ -148,6 +150,13 @@ std::optional<std::string> storablePath(const QString& path) {
     return r.bytes;
 }
 
+/// The text without its line breaks (CR and LF are never part of a
+/// double-byte character, so no character is cut).
+std::string withoutLineBreaks(std::string v) {
+    std::erase_if(v, [](char c) { return c == '\r' || c == '\n'; });
+    return v;
+}
+
 /// Parses a whole configuration file into s; false when anything is out of place.
 bool parseConfig(std::string_view file, S& s, RecentFiles recent) {
     if (file.size() < static_cast<std::size_t>(kHeaderSize))
@@ -232,6 +241,11 @@ QString configFileErrorText() {
         "Configファイル読み込みエラーが起こりました.\r\niniファイルの読み込みに切り替えます.");
 }
 
+QString configFileWriteErrorText(const QString& path) {
+    return QStringLiteral("Configファイルに書き込めませんでした.\r\n") +
+           QDir::toNativeSeparators(path);
+}
+
 bool ReadConfigFile(const QString& path, QyrethSettings& s, QString* error, RecentFiles recent) {
     if (error)
         error->clear();
@@ -250,7 +264,7 @@ bool ReadConfigFile(const QString& path, QyrethSettings& s, QString* error, Rece
     return true;
 }
 
-std::optional<std::string> ConfigFileBytes(const QyrethSettings& s) {
+std::string ConfigFileBytes(const QyrethSettings& s) {
     std::string text;
     std::int32_t n = 0;
     for (const QString& p : s.RecentFiles) {
@@ -261,19 +275,15 @@ std::optional<std::string> ConfigFileBytes(const QyrethSettings& s) {
             ++n;
         }
     }
-    const auto curDirectory = storablePath(s.CurDirectory);
-    if (!curDirectory)
-        return std::nullopt;
-    text += *curDirectory + "\r\n";
-    for (std::string S::*member : kTextLines) {
-        if (hasLineBreak(s.*member))
-            return std::nullopt;
-        text += s.*member + "\r\n";
-    }
-    const auto printPath = storablePath(s.PrintPath);
-    if (!printPath || printPath->size() > static_cast<std::size_t>(kConfigPrintPathMax) ||
-        printPath->find('\0') != std::string::npos)
-        return std::nullopt;
+    // A path that cannot be stored is left out: an empty line (or field)
+    // reads back as the value the reader already has.
+    text += storablePath(s.CurDirectory).value_or(std::string()) + "\r\n";
+    for (std::string S::*member : kTextLines)
+        text += withoutLineBreaks(s.*member) + "\r\n";
+    std::string printPath = storablePath(s.PrintPath).value_or(std::string());
+    if (printPath.size() > static_cast<std::size_t>(kConfigPrintPathMax) ||
+        printPath.find('\0') != std::string::npos)
+        printPath.clear();
 
     std::string block(kConfigBlockSize, '\0');
     for (const IntField& f : kInts)
@@ -284,7 +294,7 @@ std::optional<std::string> ConfigFileBytes(const QyrethSettings& s) {
         block[f.offset] = s.*f.member ? 1 : 0;
     for (const ColorField& f : kColors)
         putU32(block, f.offset, resolvedColor(s.*f.member));
-    std::memcpy(block.data() + kPrintPathOffset, printPath->data(), printPath->size());
+    std::memcpy(block.data() + kPrintPathOffset, printPath.data(), printPath.size());
     for (int i = 0; i < kShortCutCount; ++i)
         putU32(block, kShortCutOffset + 4 * i, s.ShortCuts[i]);
     for (int i = 0; i < kToolBarCount; ++i) {
@@ -305,14 +315,11 @@ std::optional<std::string> ConfigFileBytes(const QyrethSettings& s) {
 bool WriteConfigFile(const QString& path, const QyrethSettings& s, QString* error) {
     if (error)
         error->clear();
-    const auto bytes = ConfigFileBytes(s);
-    WriteResult r = WriteResult::Failed;
-    if (bytes)
-        r = writeFileReplacing(path, *bytes);
+    const WriteResult r = writeFileReplacing(path, ConfigFileBytes(s));
     if (r == WriteResult::Written)
         return true;
     if (r == WriteResult::Failed && error)
-        *error = configFileErrorText();
+        *error = configFileWriteErrorText(path);
     return false;
 }
 

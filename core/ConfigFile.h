@@ -11,7 +11,6 @@
 #include "Settings.h"
 
 #include <QString>
-#include <optional>
 #include <string>
 
 namespace core {
@@ -19,8 +18,12 @@ namespace core {
 inline constexpr int kConfigBlockSize = 880;
 inline constexpr int kConfigPrintPathMax = 200; ///< bytes of the print program's path
 
-/// The message shown when a configuration file cannot be read or written.
+/// The message shown when a configuration file cannot be read.
 QString configFileErrorText();
+
+/// The message shown when a configuration file could not be written: it
+/// names the file.
+QString configFileWriteErrorText(const QString& path);
 
 /// What to do with the recent-files list of the file.
 enum class RecentFiles {
@@ -35,16 +38,18 @@ enum class RecentFiles {
 bool ReadConfigFile(const QString& path, QyrethSettings& s, QString* error,
                     RecentFiles recent = RecentFiles::Take);
 
-/// The bytes of a configuration file for s; nothing when a value cannot be
-/// stored: a text with a line break (it would shift the lines after it), a
-/// path CP932 cannot hold, or a print program path over kConfigPrintPathMax
-/// bytes. Recent files that cannot be stored are left out of the list.
+/// The bytes of a configuration file for s. A value that cannot be stored
+/// is left out and the rest is stored: a path CP932 cannot hold (or with a
+/// line break), and a print program path over kConfigPrintPathMax bytes, as
+/// an empty line or field, which reads back as the value the reader has;
+/// recent files that cannot be stored are dropped from the list; the line
+/// breaks of a text (they would shift the lines after it) are dropped.
 /// System colours are stored resolved to their current RGB value.
-std::optional<std::string> ConfigFileBytes(const QyrethSettings& s);
+std::string ConfigFileBytes(const QyrethSettings& s);
 
 /// Writes s to path, replacing the file only when complete. False when the
-/// file cannot be created (error left empty) or a value cannot be stored or
-/// writing fails (error set to configFileErrorText()).
+/// file cannot be created (error left empty) or writing fails (error set to
+/// configFileWriteErrorText(path); the old file stays as it was).
 bool WriteConfigFile(const QString& path, const QyrethSettings& s, QString* error);
 
 } // namespace core

@@ -26,9 +26,12 @@ SettingsSource LoadSettings(const QString& iniPath, const QString& configPath, Q
 
 /// Close: with s.Config set, writes configPath and then only the [Config] key
 /// of iniPath (its other lines stay); when the configuration file cannot be
-/// written, or Config is 0, writes every key to iniPath. error is set when the
-/// configuration file failed while being written (the caller shows it).
-/// False when the settings could not be stored at all.
+/// written, or Config is 0, writes every key to iniPath. When an older
+/// configuration file stays in place, that settings file says Config = 0 so
+/// that the next start reads the newest settings. error is set when the
+/// configuration file failed while being written or an older one stays (the
+/// caller shows it). False when the settings could not be stored at all, or
+/// not in the file chosen (error then says why).
 bool SaveSettings(const QString& iniPath, const QString& configPath, const QyrethSettings& s,
                   QString* error);
 

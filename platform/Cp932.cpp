@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <iconv.h>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -91,7 +93,23 @@ struct Tables {
                 encode.erase(u);
         }
         iconv_close(cd);
+        // Characters CP932 never decodes to, but which input methods on Linux
+        // produce for keys a Japanese writer types every day: they encode one
+        // way to the code whose own character they stand for, as glibc's
+        // converter and the Windows best-fit table do.
+        for (const auto& [u, code] : kOneWay)
+            encode.emplace(u, code);
     }
+
+    static constexpr std::pair<char32_t, std::uint16_t> kOneWay[] = {
+        {0x301C, 0x8160}, // WAVE DASH -> FULLWIDTH TILDE
+        {0x2212, 0x817C}, // MINUS SIGN -> FULLWIDTH HYPHEN-MINUS
+        {0x2016, 0x8161}, // DOUBLE VERTICAL LINE -> PARALLEL TO
+        {0x2014, 0x815C}, // EM DASH -> HORIZONTAL BAR
+        {0x00A2, 0x8191}, // CENT SIGN -> FULLWIDTH CENT SIGN
+        {0x00A3, 0x8192}, // POUND SIGN -> FULLWIDTH POUND SIGN
+        {0x00AC, 0x81CA}, // NOT SIGN -> FULLWIDTH NOT SIGN
+    };
 };
 
 const Tables& tables() {

@@ -7,7 +7,9 @@
 #include "controls/TSEdit.h"
 #include "platform/Messages.h"
 
+#include <QFocusEvent>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCharFormat>
@@ -53,6 +55,9 @@ private Q_SLOTS:
     void aResultWithANewCompositionGoesOnAfterIt();
     void editsFromElsewhereEndTheCompositionFirst();
     void theConvertingClauseIsHighlighted();
+    void aResultCp932CannotHoldGoesInOnceAndIsToldAfterIt();
+    void losingTheFocusTakesTheCompositionAsTheResult();
+    void cleanup();
 
 private:
     void show(TSEdit& e, const char* utf8Text);
@@ -178,6 +183,86 @@ void TSEditCompositionTest::theConvertingClauseIsHighlighted() {
     QCOMPARE(colourAt({0, 6}, w - 2, 3), clause);
     commit(e, QStringLiteral("黒い猫"));
     QCOMPARE(u8(e.GetText()), std::string("黒い猫猫である\r\n"));
+}
+
+void TSEditCompositionTest::cleanup() {
+    platform::setAnswerer([](const platform::Message&) { return platform::Answer::Ok; });
+}
+
+// An input method's result with characters CP932 cannot hold: the text goes
+// in at once (〜 as the CP932 wave dash, ♡ as "〓") and the message waits
+// until the event is over, so no box's event loop runs inside it. A box that
+// gets the result delivered again while it is open (as an input method does
+// when the box takes the focus) changes nothing.
+void TSEditCompositionTest::aResultCp932CannotHoldGoesInOnceAndIsToldAfterIt() {
+    TSEdit e;
+    show(e, "猫");
+    e.Editor().Model().SetCaret({0, 0});
+    QStringList told;
+    int nested = 0;
+    platform::setAnswerer([&](const platform::Message& m) {
+        told << m.text;
+        commit(e, QStringLiteral("\u301C\u2661")); // delivered again into the box
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(&e, &key);
+        ++nested;
+        return platform::Answer::Ok;
+    });
+    QSignalSpy change(&e, &TSEdit::OnChange);
+
+    compose(e, QStringLiteral("\u301C"), 1, 0);
+    commit(e, QStringLiteral("\u301C\u2661"));
+    QCOMPARE(para(e, 0), std::string("～〓猫"));
+    QVERIFY(told.isEmpty()); // not inside the event
+    QTRY_COMPARE(told.size(), 1);
+    QCOMPARE(
+        told.at(0),
+        QStringLiteral("シフトJISで表せない文字「\u2661」ほか計1文字を「〓」に置き換えました."));
+    QCOMPARE(nested, 1);
+    QCOMPARE(para(e, 0), std::string("～〓猫"));
+    QCOMPARE(change.count(), 1);
+    QCOMPARE(e.GetUndoCount(), 1);
+
+    // A burst of results and keys is told once, with everything substituted in it.
+    told.clear();
+    commit(e, QStringLiteral("\u2661"));
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u00E9"));
+    QCoreApplication::sendEvent(&e, &key);
+    commit(e, QStringLiteral("\u2212\u2661"));
+    QCOMPARE(para(e, 0), std::string("～〓〓〓－〓猫"));
+    QTRY_COMPARE(told.size(), 1);
+    QVERIFY(told.at(0).contains(QStringLiteral("「\u2661」ほか計3文字")));
+    QTest::qWait(20);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(para(e, 0), std::string("～〓〓〓－〓猫"));
+}
+
+// Losing the focus while composing asks the input method to complete; when
+// the result does not come back (it went to the menu bar after Alt+E), the
+// composition as shown is the result, typed once.
+void TSEditCompositionTest::losingTheFocusTakesTheCompositionAsTheResult() {
+    TSEdit e;
+    show(e, "猫");
+    e.Editor().Model().SetCaret({0, 0});
+    QSignalSpy change(&e, &TSEdit::OnChange);
+    compose(e, QStringLiteral("よみ"), 2, 0);
+    QFocusEvent out(QEvent::FocusOut, Qt::MenuBarFocusReason);
+    QCoreApplication::sendEvent(&e, &out);
+    QVERIFY(!e.IsComposing());
+    QCOMPARE(u8(e.GetText()), std::string("よみ猫\r\n"));
+    QCOMPARE(e.GetParagraphStrNum(), (StrNum{0, 4}));
+    QCOMPARE(change.count(), 1);
+    QCOMPARE(e.GetUndoCount(), 1);
+
+    // The input method's commit arriving after all is not typed again ...
+    commit(e, QStringLiteral("よみ"));
+    QCOMPARE(u8(e.GetText()), std::string("よみ猫\r\n"));
+    // ... but once the editor has the focus back, the same text is new typing.
+    QFocusEvent in(QEvent::FocusIn, Qt::MenuBarFocusReason);
+    QCoreApplication::sendEvent(&e, &in);
+    commit(e, QStringLiteral("よみ"));
+    QCOMPARE(u8(e.GetText()), std::string("よみよみ猫\r\n"));
+    QCOMPARE(change.count(), 2);
 }
 
 QTEST_MAIN(TSEditCompositionTest)

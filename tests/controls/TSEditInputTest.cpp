@@ -410,7 +410,7 @@ void TSEditInputTest::journalFailureIsToldOnce() {
     QTest::keyClicks(&e, "xyz");
     QCOMPARE(e.GetText(), std::string("abxyz\r\n"));
     QCOMPARE(ev.journal.count(), 1);
-    QCOMPARE(told_.size(), 1);
+    QTRY_COMPARE(told_.size(), 1); // after the key event, not inside it
     QVERIFY(!e.Undo());
 }
 

@@ -6,6 +6,8 @@
 #include "SettingsSamples.h"
 #include "TestFiles.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -54,9 +56,7 @@ TEST(ConfigFileTest, WritesTheLayoutByteForByte) {
         s.*flag = true;
     for (int i = 0; i < kToolButtonCount; ++i)
         s.ToolButtonVisible[i] = i % 3 == 0;
-    const auto bytes = ConfigFileBytes(s);
-    ASSERT_TRUE(bytes);
-    const std::string& b = *bytes;
+    const std::string b = ConfigFileBytes(s);
 
     const std::string text =
         "/d/\x8C\xB4.qy\r\n/home/a/\x8C\xB4\x8D\x65/\r\nSans\r\nSerif\r\nMono\r\n"
@@ -163,7 +163,7 @@ TEST(ConfigFileTest, SystemColoursAreStoredResolved) {
     QyrethSettings s = defaults();
     s.SelBkColor = 0x8000000D; // clHighlight
     s.EOFColor = 0x1FFFFFFF;   // clNone has no RGB value and stays
-    const std::string b = *ConfigFileBytes(s);
+    const std::string b = ConfigFileBytes(s);
     const std::size_t block = b.size() - 880;
     EXPECT_EQ(u32(b, block + 160) & 0xFF000000u, 0u);
     EXPECT_EQ(u32(b, block + 136), 0x1FFFFFFFu);
@@ -226,26 +226,43 @@ TEST(ConfigFileTest, DamagedFilesAreRefusedWithTheMessageAndChangeNothing) {
     EXPECT_TRUE(error.isEmpty());
 }
 
-TEST(ConfigFileTest, ValuesThatWouldShiftOrBreakTheFileAreRefused) {
+// A value that cannot be stored (it would shift the lines after it, or
+// CP932 cannot hold it) is left out and every other value is written.
+TEST(ConfigFileTest, ValuesThatCannotBeStoredAreLeftOutAndTheRestIsWritten) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("keep.cfg"));
-    writeBytes(path, "old");
-    const auto refused = [](void (*change)(QyrethSettings&)) {
-        QyrethSettings s = defaults();
-        change(s);
-        return s;
+    struct Case {
+        void (*change)(QyrethSettings&);
+        void (*expect)(QyrethSettings&); // what reads back, from defaults()
     };
-    const QyrethSettings cases[] = {
-        refused([](QyrethSettings& s) { s.TreFontName = "A\nB"; }),
-        refused([](QyrethSettings& s) { s.RubyDiv = "<r\r>"; }),
-        refused([](QyrethSettings& s) { s.CurDirectory = QStringLiteral("/\u00E9/"); }),
-        refused([](QyrethSettings& s) { s.PrintPath = QString(201, QLatin1Char('p')); }),
+    const Case cases[] = {
+        {[](QyrethSettings& s) { s.TreFontName = "A\nB"; },
+         [](QyrethSettings& s) { s.TreFontName = "AB"; }},
+        {[](QyrethSettings& s) { s.RubyDiv = "<r\r>"; },
+         [](QyrethSettings& s) { s.RubyDiv = "<r>"; }},
+        // A path left out reads back as the reader's value: here the default.
+        {[](QyrethSettings& s) { s.CurDirectory = QStringLiteral("/home/a/Caf\u00E9/"); },
+         [](QyrethSettings& s) { s.CurDirectory = defaults().CurDirectory; }},
+        {[](QyrethSettings& s) { s.PrintPath = QString(201, QLatin1Char('p')); },
+         [](QyrethSettings& s) { s.PrintPath = defaults().PrintPath; }},
+        {[](QyrethSettings& s) { s.PrintPath = QStringLiteral("/opt/\u2661/Folioset"); },
+         [](QyrethSettings& s) { s.PrintPath = defaults().PrintPath; }},
     };
-    for (const QyrethSettings& s : cases) {
+    const auto roundTrip = [&path](const QyrethSettings& s) {
         QString error;
-        EXPECT_FALSE(WriteConfigFile(path, s, &error));
-        EXPECT_EQ(error, configFileErrorText());
-        EXPECT_EQ(readBytes(path), "old");
+        EXPECT_TRUE(WriteConfigFile(path, s, &error));
+        EXPECT_TRUE(error.isEmpty());
+        QyrethSettings back = defaults();
+        EXPECT_TRUE(ReadConfigFile(path, back, &error));
+        return back;
+    };
+    const QyrethSettings unchanged = roundTrip(changedSettings());
+    for (const Case& c : cases) {
+        QyrethSettings s = changedSettings();
+        c.change(s);
+        QyrethSettings want = unchanged;
+        c.expect(want);
+        EXPECT_EQ(roundTrip(s), want) << s.CurDirectory.toStdString() << s.PrintPath.toStdString();
     }
     QyrethSettings longest = defaults();
     longest.PrintPath = QString(200, QLatin1Char('p'));
@@ -296,4 +313,57 @@ TEST(ConfigFileTest, StartAndCloseChooseTheFileByTheConfigFlag) {
     next = defaults();
     EXPECT_TRUE(LoadSettingsFile(ini, next));
     EXPECT_EQ(next, s);
+}
+
+// With Config = 1, a document folder whose name CP932 cannot hold still lets
+// every other setting reach the configuration file, and the next start reads it.
+TEST(ConfigFileTest, AFolderNameCp932CannotHoldLosesNoOtherSetting) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Qyreth.ini"));
+    const QString cfg = dir.filePath(QStringLiteral("QYConfig"));
+    QyrethSettings s = defaults();
+    s.Config = true;
+    QString error;
+    ASSERT_TRUE(SaveSettings(ini, cfg, s, &error)); // an older configuration file
+
+    s.CurDirectory = QStringLiteral("/home/a/Caf\u00E9/");
+    s.Top = 9;
+    s.RecentFiles = {QStringLiteral("/home/a/\u539F.qy")};
+    EXPECT_TRUE(SaveSettings(ini, cfg, s, &error));
+    EXPECT_TRUE(error.isEmpty());
+    QyrethSettings next = defaults();
+    EXPECT_EQ(LoadSettings(ini, cfg, next, &error), SettingsSource::ConfigFile);
+    EXPECT_TRUE(error.isEmpty());
+    QyrethSettings want = s;
+    want.CurDirectory = defaults().CurDirectory;
+    EXPECT_EQ(next, want);
+}
+
+// When the configuration file cannot be replaced, the user is told which file
+// could not be written (not the read message), SaveSettings says it failed,
+// and the settings file takes every key and turns the older configuration
+// file off, so the next start reads the newest settings.
+TEST(ConfigFileTest, AConfigurationFileThatCannotBeWrittenIsNamedAndNotReadAgain) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Qyreth.ini"));
+    const QString cfg = dir.filePath(QStringLiteral("QYConfig"));
+    QyrethSettings s = defaults();
+    s.Config = true;
+    QString error;
+    ASSERT_TRUE(SaveSettings(ini, cfg, s, &error));
+
+    // The older file is replaced by something no file can be written over.
+    ASSERT_TRUE(QFile::remove(cfg));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("QYConfig/x")));
+    s.Top = 9;
+    EXPECT_FALSE(SaveSettings(ini, cfg, s, &error));
+    EXPECT_EQ(error, configFileWriteErrorText(cfg));
+    EXPECT_NE(error, configFileErrorText());
+    EXPECT_TRUE(error.contains(QStringLiteral("QYConfig")));
+    EXPECT_FALSE(ReadConfigFlag(ini));
+
+    QyrethSettings next = defaults();
+    EXPECT_EQ(LoadSettings(ini, cfg, next, &error), SettingsSource::SettingsFile);
+    EXPECT_EQ(next.Top, 9);
+    EXPECT_FALSE(next.Config);
 }

@@ -55,7 +55,6 @@ class TFormMainRubyTest : public QObject {
     ScriptedDialogs m_dialogs;
     std::deque<QString>& m_inputs = m_dialogs.inputs;
     std::deque<QString>& m_fileNames = m_dialogs.fileNames;
-    std::deque<platform::Answer>& m_answers = m_dialogs.answers;
     QStringList& m_messages = m_dialogs.messages;
 
     std::unique_ptr<TFormMain> makeForm(const QString& name) {

@@ -48,6 +48,30 @@ TEST(Cp932, EncodesBackToWindowsPreferredCodes) {
         EXPECT_EQ(toCp932(toUnicode(s)), s);
 }
 
+TEST(Cp932, EncodesWhatLinuxInputMethodsTypeOneWay) {
+    // What an input method on Linux gives for the keys, and the CP932 code
+    // glibc and Windows encode it to; decoding still gives the code's own character.
+    const Row oneWay[] = {
+        {"\x81\x60", 0x301C}, // WAVE DASH, typed for "~"
+        {"\x81\x7C", 0x2212}, // MINUS SIGN
+        {"\x81\x61", 0x2016}, // DOUBLE VERTICAL LINE
+        {"\x81\x5C", 0x2014}, // EM DASH
+        {"\x81\x91", 0x00A2}, // CENT SIGN
+        {"\x81\x92", 0x00A3}, // POUND SIGN
+        {"\x81\xCA", 0x00AC}, // NOT SIGN
+    };
+    for (const Row& r : oneWay) {
+        const QString typed = QString::fromUcs4(&r.unicode, 1);
+        const EncodeResult e = fromUnicode(typed, Unmappable::Refuse);
+        EXPECT_TRUE(e.ok) << std::hex << static_cast<unsigned>(r.unicode);
+        EXPECT_EQ(e.bytes, r.bytes) << std::hex << static_cast<unsigned>(r.unicode);
+        EXPECT_NE(decodeChar(r.bytes, 0), r.unicode);
+        EXPECT_EQ(toCp932(toUnicode(r.bytes)), r.bytes); // the code's own character is kept
+    }
+    EXPECT_EQ(toCp932(QStringLiteral("10\u301C20")), "10\x81\x60"
+                                                     "20");
+}
+
 TEST(Cp932, CharacterSteppingCountsBrokenLeadBytesAsOne) {
     // "あ", a lead byte followed by an ASCII byte below 0x40, then a lone lead byte at the end.
     std::string s = "\x82\xA0"

@@ -91,16 +91,16 @@ void TSEditVerticalTest::hitTestFindsColumnAndCharacter() {
     QVERIFY(c.e.Model().LineCount() > 2);
 
     QTest::mouseClick(c.e.viewport(), Qt::LeftButton, {}, c.cellCentre(1, 2));
-    QCOMPARE(c.caret(), StrNum(1, 4)); // mode 0: before the character under the pointer
+    QCOMPARE(c.caret(), (StrNum{1, 4})); // mode 0: before the character under the pointer
     QVERIFY(!c.e.HasSelection());
 
     c.e.SetPosToStrNumMode(1);
     QTest::mouseClick(c.e.viewport(), Qt::LeftButton, {}, c.cellCentre(2, 0));
-    QCOMPARE(c.caret(), StrNum(2, 2)); // mode 1: after it
+    QCOMPARE(c.caret(), (StrNum{2, 2})); // mode 1: after it
 
     // Below the text of the column: its end.
     QTest::mouseClick(c.e.viewport(), Qt::LeftButton, {}, QPoint(c.cellCentre(0, 0).x(), 190));
-    QCOMPARE(c.caret(), StrNum(0, 2 * perColumn));
+    QCOMPARE(c.caret(), (StrNum{0, 2 * perColumn}));
 
     // Dragging down a column and into the next selects across them.
     c.e.SetPosToStrNumMode(0);
@@ -112,57 +112,57 @@ void TSEditVerticalTest::hitTestFindsColumnAndCharacter() {
     // A double-click selects the clause under the pointer (here all of its column).
     QTest::mouseDClick(c.e.viewport(), Qt::LeftButton, {}, c.cellCentre(1, 1));
     QCOMPARE(c.e.GetSelLength(), static_cast<long long>(2 * perColumn));
-    QCOMPARE(c.e.GetParagraphStrNum(), StrNum(0, 4 * perColumn));
+    QCOMPARE(c.e.GetParagraphStrNum(), (StrNum{0, 4 * perColumn}));
 }
 
 void TSEditVerticalTest::arrowKeysFollowTheColumns() {
     Columns c(repeat("あ", 400));
     const int perColumn = c.e.Model().Line(0).Length() / 2;
     c.e.SetSelStart(0);
-    QCOMPARE(c.caret(), StrNum(0, 0));
+    QCOMPARE(c.caret(), (StrNum{0, 0}));
 
     c.key(Qt::Key_Down); // the next character
-    QCOMPARE(c.caret(), StrNum(0, 2));
+    QCOMPARE(c.caret(), (StrNum{0, 2}));
     c.key(Qt::Key_Left); // the next column, at the same height
-    QCOMPARE(c.caret(), StrNum(1, 2));
+    QCOMPARE(c.caret(), (StrNum{1, 2}));
     c.key(Qt::Key_Up);
-    QCOMPARE(c.caret(), StrNum(1, 0));
+    QCOMPARE(c.caret(), (StrNum{1, 0}));
     c.key(Qt::Key_Up); // across the column's start to the end of the one before
-    QCOMPARE(c.caret(), StrNum(0, 2 * perColumn));
+    QCOMPARE(c.caret(), (StrNum{0, 2 * perColumn}));
     c.key(Qt::Key_Down);
-    QCOMPARE(c.caret(), StrNum(1, 0));
+    QCOMPARE(c.caret(), (StrNum{1, 0}));
     c.key(Qt::Key_Right); // the previous column
-    QCOMPARE(c.caret(), StrNum(0, 0));
+    QCOMPARE(c.caret(), (StrNum{0, 0}));
     c.key(Qt::Key_Right); // nothing before the first
-    QCOMPARE(c.caret(), StrNum(0, 0));
+    QCOMPARE(c.caret(), (StrNum{0, 0}));
 
     // Shift selects: two characters down the column.
     c.key(Qt::Key_Down, Qt::ShiftModifier);
     c.key(Qt::Key_Down, Qt::ShiftModifier);
     QCOMPARE(c.e.GetSelLength(), 4LL);
     c.key(Qt::Key_End);
-    QCOMPARE(c.caret(), StrNum(0, 2 * perColumn));
+    QCOMPARE(c.caret(), (StrNum{0, 2 * perColumn}));
     QVERIFY(!c.e.HasSelection());
     c.key(Qt::Key_Home);
-    QCOMPARE(c.caret(), StrNum(0, 0));
+    QCOMPARE(c.caret(), (StrNum{0, 0}));
 
     // Right at the rightmost visible column brings the column before into view.
     c.e.SetFirstLine(5);
     c.e.Model().SetCaretLine({5, 4});
     c.key(Qt::Key_Right);
-    QCOMPARE(c.caret(), StrNum(4, 4));
+    QCOMPARE(c.caret(), (StrNum{4, 4}));
     QCOMPARE(c.e.GetFirstLine(), 4);
 
     // Left past the leftmost visible column scrolls the page left.
     const int page = c.e.GetLineNum(true);
     c.e.Model().SetCaretLine({4 + page, 4});
     c.key(Qt::Key_Left);
-    QCOMPARE(c.caret(), StrNum(5 + page, 4));
+    QCOMPARE(c.caret(), (StrNum{5 + page, 4}));
     QCOMPARE(c.e.GetFirstLine(), 5);
 
     // Page Down goes on a page of columns, at the same height.
     c.key(Qt::Key_PageDown);
-    QCOMPARE(c.caret(), StrNum(5 + 2 * page, 4));
+    QCOMPARE(c.caret(), (StrNum{5 + 2 * page, 4}));
 }
 
 void TSEditVerticalTest::pressAboveTheColumns_data() {
@@ -180,10 +180,10 @@ void TSEditVerticalTest::pressAboveTheColumns() {
     QTest::mouseClick(c.e.viewport(), Qt::LeftButton, {}, QPoint(c.cellCentre(1, 0).x(), c.m / 2));
     if (lineSelect) {
         QCOMPARE(c.e.GetSelLength(), static_cast<long long>(length));
-        QCOMPARE(c.caret(), StrNum(1, length));
+        QCOMPARE(c.caret(), (StrNum{1, length}));
     } else {
         QVERIFY(!c.e.HasSelection());
-        QCOMPARE(c.caret(), StrNum(1, 0));
+        QCOMPARE(c.caret(), (StrNum{1, 0}));
     }
 }
 
@@ -318,7 +318,7 @@ void TSEditVerticalTest::switchingKeepsCaretAndFonts() {
     const QString composition = e.GetCompositionFont().family();
     e.SetSelStart(20 * 52 + 30);
     const StrNum caret = e.GetParagraphStrNum();
-    QCOMPARE(caret, StrNum(20, 30));
+    QCOMPARE(caret, (StrNum{20, 30}));
 
     for (bool vertical : {true, false, true}) {
         e.SetVerticalEdit(vertical);
