@@ -16,8 +16,13 @@
 namespace mainwin {
 namespace {
 
-const QString kTextFilter =
-    QStringLiteral("テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*");
+// The file dialogs' type lists choose the ruby notation; the choice is kept
+// in the settings (ImportRubyType 1-2, ExportRubyType 0-2).
+const QString kImportFilter = QStringLiteral("Qyreth形式 テキスト(*.txt)|*.txt|"
+                                             "青空文庫形式 テキスト(*.txt)|*.txt");
+const QString kExportFilter = QStringLiteral("ルビ無視 テキスト(*.txt)|*.txt|"
+                                             "Qyreth形式 テキスト(*.txt)|*.txt|"
+                                             "青空文庫形式 テキスト(*.txt)|*.txt");
 
 // A notation setting as the conversion takes it: unknown values read as
 // the program's own notation.
@@ -41,9 +46,12 @@ bool TFormMain::ImportExecute() {
              {QStringLiteral("インポートのためにルビファイルモードをテキスト含め方式にします."),
               QString(), platform::Buttons::OkCancel, platform::Severity::Warning}) ==
              platform::Answer::Ok);
+    int type = notationType(m_appSettings.ImportRubyType, false) - 1;
     const QString name = go ? platform::askFileName(this, platform::FileDialogKind::Open,
-                                                    kTextFilter, m_doc.CurDirectory)
+                                                    kImportFilter, m_doc.CurDirectory, &type)
                             : QString();
+    if (!name.isEmpty())
+        m_appSettings.ImportRubyType = type + 1;
     if (!name.isEmpty()) {
         // The open document stays as it is until the whole file has been read.
         core::HierImportResult r =
@@ -71,8 +79,11 @@ bool TFormMain::ExportExecute() {
     m_timerAutoSave->stop();
     StopAutoScroll();
     StoreSelData();
+    int type = notationType(m_appSettings.ExportRubyType, true);
     const QString name = core::exportFileName(platform::askFileName(
-        this, platform::FileDialogKind::Save, kTextFilter, m_doc.CurDirectory));
+        this, platform::FileDialogKind::Save, kExportFilter, m_doc.CurDirectory, &type));
+    if (!name.isEmpty())
+        m_appSettings.ExportRubyType = type;
     bool done = false;
     if (!name.isEmpty()) {
         const std::string div = m_textMain->GetRubyDiv();

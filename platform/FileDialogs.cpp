@@ -11,6 +11,11 @@ FileAnswerer& answerer() {
     return a;
 }
 
+FilterAnswerer& filterAnswerer() {
+    static FilterAnswerer a;
+    return a;
+}
+
 } // namespace
 
 QString qtFilter(const QString& storedFilter) {
@@ -23,16 +28,37 @@ QString qtFilter(const QString& storedFilter) {
 
 QString askFileName(QWidget* parent, FileDialogKind kind, const QString& filter,
                     const QString& proposed) {
-    if (answerer())
-        return answerer()(kind, filter, proposed);
-    if (kind == FileDialogKind::Open)
-        return QFileDialog::getOpenFileName(parent, QString(), proposed, qtFilter(filter));
-    return QFileDialog::getSaveFileName(parent, QString(), proposed, qtFilter(filter), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return askFileName(parent, kind, filter, proposed, nullptr);
+}
+
+QString askFileName(QWidget* parent, FileDialogKind kind, const QString& filter,
+                    const QString& proposed, int* filterIndex) {
+    const QStringList names = qtFilter(filter).split(QStringLiteral(";;"));
+    if (answerer()) {
+        const QString name = answerer()(kind, filter, proposed);
+        if (filterIndex && filterAnswerer() && !name.isEmpty())
+            *filterIndex = filterAnswerer()(filter, *filterIndex);
+        return name;
+    }
+    QString selected;
+    if (filterIndex && *filterIndex >= 0 && *filterIndex < names.size())
+        selected = names[*filterIndex];
+    const QString name =
+        kind == FileDialogKind::Open
+            ? QFileDialog::getOpenFileName(parent, QString(), proposed, qtFilter(filter), &selected)
+            : QFileDialog::getSaveFileName(parent, QString(), proposed, qtFilter(filter), &selected,
+                                           QFileDialog::DontConfirmOverwrite);
+    if (filterIndex && !name.isEmpty() && names.contains(selected))
+        *filterIndex = static_cast<int>(names.indexOf(selected));
+    return name;
 }
 
 void setFileAnswerer(FileAnswerer a) {
     answerer() = std::move(a);
+}
+
+void setFilterAnswerer(FilterAnswerer a) {
+    filterAnswerer() = std::move(a);
 }
 
 } // namespace platform

@@ -16,6 +16,11 @@ enum class FileDialogKind { Open, Save };
 QString askFileName(QWidget* parent, FileDialogKind kind, const QString& filter,
                     const QString& proposed);
 
+/// As above, with the filter list's entry: *filterIndex (0-based) is the
+/// entry shown first and receives the one the user left chosen.
+QString askFileName(QWidget* parent, FileDialogKind kind, const QString& filter,
+                    const QString& proposed, int* filterIndex);
+
 /// Converts a stored filter ("name|pattern|name|pattern") to Qt's form
 /// ("name;;name"); the pattern is already part of each name.
 QString qtFilter(const QString& storedFilter);
@@ -23,5 +28,10 @@ QString qtFilter(const QString& storedFilter);
 using FileAnswerer =
     std::function<QString(FileDialogKind kind, const QString& filter, const QString& proposed)>;
 void setFileAnswerer(FileAnswerer answerer);
+
+/// Tests choose the filter entry here (given the one shown first); without
+/// it an installed file answerer leaves the entry as shown.
+using FilterAnswerer = std::function<int(const QString& filter, int shown)>;
+void setFilterAnswerer(FilterAnswerer answerer);
 
 } // namespace platform

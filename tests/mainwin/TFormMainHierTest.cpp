@@ -7,6 +7,7 @@
 #include "controls/TSEdit.h"
 #include "mainwin/TFormMain.h"
 #include "platform/Cp932.h"
+#include "platform/FileDialogs.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -62,7 +63,31 @@ class TFormMainHierTest : public QObject {
 
 private Q_SLOTS:
     void init() { m_dialogs.install(); }
-    void cleanup() { ScriptedDialogs::uninstall(); }
+    void cleanup() {
+        ScriptedDialogs::uninstall();
+        platform::setFilterAnswerer({});
+    }
+
+    // The dialogs' type lists show the settings' notations first; what the
+    // user picks is used and kept.
+    void theTypeListsChooseTheNotationAndKeepIt() {
+        auto form = makeForm("t");
+        QList<int> shown;
+        platform::setFilterAnswerer([&shown](const QString&, int first) {
+            shown << first;
+            return 0;
+        });
+        m_dialogs.answers = {platform::Answer::No};
+        m_dialogs.fileNames = {writeFile("plain.txt", sjis(kNovel))};
+        QVERIFY(form->ImportExecute());
+        QCOMPARE(form->editor()->GetRubyCount(), 0); // Qyreth's own notation: 《》 stays text
+        QCOMPARE(form->appSettings().ImportRubyType, 1);
+        m_dialogs.fileNames = {m_home.filePath("bare")};
+        QVERIFY(form->ExportExecute());
+        QCOMPARE(form->appSettings().ExportRubyType, 0);
+        QCOMPARE(shown, (QList<int>{1, 2})); // Aozora Bunko's, from the settings
+        QCOMPARE(readFile(m_home.filePath("bare.txt")), sjis(kNovel));
+    }
 
     void importShowsTheChaptersUntitledAndExportGivesTheSameBytes() {
         auto form = makeForm("a");
