@@ -371,7 +371,10 @@ TEST_F(FileSetTest, KillingASaveNeverLeavesLessThanTheLastGoodSave) {
 
         LoadResult r = LoadData(qy(), doc);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
-        EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join("|").toStdString();
+        // A kill after the commit record is finished at this open, and said so.
+        for (const QString& w : r.warnings)
+            EXPECT_TRUE(w.startsWith(QStringLiteral("前回の保存が途中で止まっていたため")))
+                << w.toStdString();
         ASSERT_EQ(r.state->DataCount(), doc.DataCount());
         for (std::size_t i = 0; i < doc.Data.size(); ++i) {
             const std::string& text = r.state->Data[i].Text;
