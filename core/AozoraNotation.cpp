@@ -214,6 +214,17 @@ void appendAozoraToProgram(std::string& out, std::string_view s, const InlineMar
         kanjiFrom = npos;
     };
     std::size_t pos = 0;
+    // Ruby whose text from `from` on is replaced: base [baseStart, open), 《
+    // at open, reading up to 》 at close.
+    auto takeRuby = [&](std::size_t from, std::size_t baseStart, std::size_t open,
+                        std::size_t close) {
+        flush(from);
+        const std::size_t readStart = open + kOpenRuby.size();
+        appendTriple(out, m, s.substr(baseStart, open - baseStart),
+                     s.substr(readStart, close - readStart));
+        pos = close + kCloseRuby.size();
+        converted(pos);
+    };
     while (pos < s.size()) {
         const char c = s[pos];
         if (isLineEnd(c)) {
@@ -229,24 +240,13 @@ void appendAozoraToProgram(std::string& out, std::string_view s, const InlineMar
                 const std::size_t open = barredBaseEnd(s, pos);
                 const std::size_t close = open == npos ? npos : readingEnd(s, open);
                 if (close != npos) {
-                    flush(pos);
-                    const std::size_t baseStart = pos + kBar.size();
-                    const std::size_t readStart = open + kOpenRuby.size();
-                    appendTriple(out, m, s.substr(baseStart, open - baseStart),
-                                 s.substr(readStart, close - readStart));
-                    pos = close + kCloseRuby.size();
-                    converted(pos);
+                    takeRuby(pos, pos + kBar.size(), open, close);
                     continue;
                 }
             } else if (second == kOpenRuby[1] && kanjiFrom != npos) {
                 const std::size_t close = readingEnd(s, pos);
                 if (close != npos) {
-                    flush(kanjiFrom);
-                    const std::size_t readStart = pos + kOpenRuby.size();
-                    appendTriple(out, m, s.substr(kanjiFrom, pos - kanjiFrom),
-                                 s.substr(readStart, close - readStart));
-                    pos = close + kCloseRuby.size();
-                    converted(pos);
+                    takeRuby(kanjiFrom, kanjiFrom, pos, close);
                     continue;
                 }
             } else if (second == kNoteOpen[1] && at(s, pos, kNoteOpen)) {
