@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -110,7 +111,9 @@ TEST_F(TextModelTest, LoadingKeepsEveryByteOfTheText) {
 }
 
 TEST_F(TextModelTest, CorpusTextsRoundTripByteForByte) {
-    const auto dir = std::filesystem::temp_directory_path() / "textmodel_test";
+    // A folder of this run's own: two test runs at once must not share it.
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("textmodel_test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     for (const auto& path : corpusFiles()) {
         SCOPED_TRACE(path.filename().string());
