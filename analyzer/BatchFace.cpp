@@ -4,7 +4,7 @@
 #include "Extraction.h"
 #include "Statistics.h"
 
-#include "controls/TextModel.h"
+#include "controls/edit/TextModel.h"
 #include "platform/Cp932.h"
 
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "TextStats.h"
 
-#include "controls/LineBreaker.h"
-#include "controls/TextModel.h"
+#include "controls/edit/LineBreaker.h"
+#include "controls/edit/TextModel.h"
 #include "regex/BRegexp.h"
 
 #include "platform/Cp932.h"

@@ -10,7 +10,7 @@
 #include "analyzer/Statistics.h"
 #include "analyzer/TFormLexoscope.h"
 #include "controls/TSEdit.h"
-#include "controls/TextModel.h"
+#include "controls/edit/TextModel.h"
 #include "platform/ProgramFolder.h"
 #include "regex/BRegexp.h"
 

@@ -4,8 +4,8 @@
 // Run from the build folder:
 //   bin/annotationload_bench [--benchmark_filter=...]
 
-#include "controls/RubyStruct.h"
 #include "controls/TSEdit.h"
+#include "controls/edit/RubyStruct.h"
 #include "platform/Cp932.h"
 
 #include <QTemporaryDir>

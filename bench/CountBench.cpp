@@ -6,9 +6,9 @@
 
 #include "BenchCorpus.h"
 #include "BenchWindow.h"
-#include "controls/LabelBox.h"
 #include "controls/TSEdit.h"
-#include "controls/TextModel.h"
+#include "controls/board/LabelBox.h"
+#include "controls/edit/TextModel.h"
 #include "core/FileSet.h"
 #include "core/ManuscriptCount.h"
 #include "mainwin/TFormMain.h"

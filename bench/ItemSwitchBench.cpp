@@ -4,7 +4,7 @@
 
 #include "BenchCorpus.h"
 #include "BenchWindow.h"
-#include "controls/LabelBox.h"
+#include "controls/board/LabelBox.h"
 #include "core/FileSet.h"
 #include "mainwin/TFormMain.h"
 

@@ -5,7 +5,7 @@
 //   bin/tsedit_bench [--benchmark_filter=...]
 
 #include "controls/TSEdit.h"
-#include "controls/TextModel.h"
+#include "controls/edit/TextModel.h"
 #include "platform/Cp932.h"
 #include "platform/FontNames.h"
 

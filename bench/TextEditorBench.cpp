@@ -4,8 +4,8 @@
 // selection deletion. Run from the build folder:
 //   bin/texteditor_bench [--benchmark_filter=...]
 
-#include "controls/Annotations.h"
-#include "controls/TextEditor.h"
+#include "controls/edit/Annotations.h"
+#include "controls/edit/TextEditor.h"
 #include "platform/FontNames.h"
 
 #include <QCoreApplication>

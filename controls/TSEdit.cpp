@@ -1,7 +1,7 @@
 #include "TSEdit.h"
 
-#include "CharBoundaries.h"
 #include "VerticalGlyphs.h"
+#include "controls/edit/CharBoundaries.h"
 
 #include "platform/Colors.h"
 #include "platform/FontNames.h"

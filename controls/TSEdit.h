@@ -18,10 +18,10 @@
 //
 // Colours are 0x00BBGGRR values, as the settings and documents store them.
 
-#include "Annotations.h"
-#include "StrNum.h"
-#include "TextEditor.h"
-#include "TextModel.h"
+#include "controls/edit/Annotations.h"
+#include "controls/edit/StrNum.h"
+#include "controls/edit/TextEditor.h"
+#include "controls/edit/TextModel.h"
 #include "platform/Cp932.h"
 #include "platform/Messages.h"
 

@@ -4,8 +4,8 @@
 
 #include "TSEdit.h"
 
-#include "LineEnds.h"
 #include "VerticalGlyphs.h"
+#include "controls/edit/LineEnds.h"
 #include "platform/Colors.h"
 #include "platform/Cp932.h"
 #include "platform/Messages.h"

@@ -1,7 +1,7 @@
 #include "InlineRuby.h"
 
-#include "controls/LineEnds.h"
-#include "controls/RubyStruct.h"
+#include "controls/edit/LineEnds.h"
+#include "controls/edit/RubyStruct.h"
 
 #include <QFileInfo>
 

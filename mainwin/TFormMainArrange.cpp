@@ -2,8 +2,8 @@
 // the three label arrangements, and the icon sheet's mouse, drag and sorts.
 #include "ItemImages.h"
 #include "TFormMain.h"
-#include "controls/LabelBox.h"
-#include "controls/ListViewEx.h"
+#include "controls/board/LabelBox.h"
+#include "controls/board/ListViewEx.h"
 #include "core/ManuscriptCount.h"
 #include "platform/Cp932.h"
 

@@ -3,8 +3,8 @@
 // results and the label heights that follow them.
 #include "ItemImages.h"
 #include "TFormMain.h"
-#include "controls/LabelBox.h"
 #include "controls/TSEdit.h"
+#include "controls/board/LabelBox.h"
 #include "core/ManuscriptCount.h"
 #include "platform/Cp932.h"
 

@@ -3,9 +3,9 @@
 // views from an opened document.
 #include "ItemImages.h"
 #include "TFormMain.h"
-#include "controls/LabelBox.h"
-#include "controls/ListViewEx.h"
 #include "controls/TSEdit.h"
+#include "controls/board/LabelBox.h"
+#include "controls/board/ListViewEx.h"
 #include "core/CloseQuestion.h"
 #include "core/DocumentPath.h"
 #include "core/FileSet.h"

@@ -3,8 +3,8 @@
 // icon sheet.
 #include "ItemImages.h"
 #include "TFormMain.h"
-#include "controls/LabelBox.h"
-#include "controls/ListViewEx.h"
+#include "controls/board/LabelBox.h"
+#include "controls/board/ListViewEx.h"
 #include "core/Parking.h"
 #include "core/RubyFiles.h"
 #include "core/TitleRules.h"

@@ -6,8 +6,8 @@
 #include "TFormMain.h"
 #include "TFormQYSearch.h"
 
-#include "controls/LineEnds.h"
 #include "controls/TSEdit.h"
+#include "controls/edit/LineEnds.h"
 #include "core/FileSet.h"
 #include "core/RubyFiles.h"
 #include "platform/Cp932.h"

@@ -3,9 +3,9 @@
 // exported to and imported from a configuration file on request.
 #include "CommandTable.h"
 #include "TFormMain.h"
-#include "controls/LabelBox.h"
-#include "controls/ListViewEx.h"
 #include "controls/TSEdit.h"
+#include "controls/board/LabelBox.h"
+#include "controls/board/ListViewEx.h"
 #include "core/ConfigFile.h"
 #include "core/SettingsStartup.h"
 #include "platform/Colors.h"

@@ -3,9 +3,9 @@
 // choice of item in any of them.
 #include "ItemImages.h"
 #include "TFormMain.h"
-#include "controls/LabelBox.h"
-#include "controls/ListViewEx.h"
 #include "controls/TSEdit.h"
+#include "controls/board/LabelBox.h"
+#include "controls/board/ListViewEx.h"
 #include "platform/Cp932.h"
 #include "platform/Messages.h"
 

@@ -1,6 +1,6 @@
 #include "core/ManuscriptCount.h"
-#include "controls/LineEnds.h"
-#include "controls/RubyStruct.h"
+#include "controls/edit/LineEnds.h"
+#include "controls/edit/RubyStruct.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Arranging labels and icons through the main window: typed coordinates,
 // the label arrangements, icon drags and the icon sorts, all as saved.
 #include "ScriptedDialogs.h"
-#include "controls/LabelBox.h"
-#include "controls/ListViewEx.h"
+#include "controls/board/LabelBox.h"
+#include "controls/board/ListViewEx.h"
 #include "core/FileSet.h"
 #include "mainwin/TFormMain.h"
 #include "platform/Cp932.h"

@@ -2,7 +2,7 @@
 // mouse are changes to the document, cards from a file are kept takeable,
 // and the board's menu is enabled whatever menu was opened before.
 #include "ScriptedDialogs.h"
-#include "controls/LabelBox.h"
+#include "controls/board/LabelBox.h"
 #include "core/FileSet.h"
 #include "mainwin/TFormMain.h"
 #include "platform/Cp932.h"

@@ -1,8 +1,8 @@
 // Data copy and paste between main windows through the clipboard folder.
 #include "ScriptedDialogs.h"
-#include "controls/LabelBox.h"
-#include "controls/ListViewEx.h"
 #include "controls/TSEdit.h"
+#include "controls/board/LabelBox.h"
+#include "controls/board/ListViewEx.h"
 #include "mainwin/OutlineTree.h"
 #include "mainwin/TFormMain.h"
 #include "platform/Cp932.h"

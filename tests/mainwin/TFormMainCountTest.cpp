@@ -3,8 +3,8 @@
 // heights that follow the counts.
 #include "CountCommand.h"
 #include "ScriptedDialogs.h"
-#include "controls/LabelBox.h"
 #include "controls/TSEdit.h"
+#include "controls/board/LabelBox.h"
 #include "core/FileSet.h"
 #include "mainwin/TFormMain.h"
 #include "platform/Cp932.h"

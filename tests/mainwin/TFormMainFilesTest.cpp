@@ -2,9 +2,9 @@
 // comes back, a failed open changes nothing, and the close question keeps
 // unsaved work unless the user says otherwise.
 #include "ScriptedDialogs.h"
-#include "controls/LabelBox.h"
-#include "controls/ListViewEx.h"
 #include "controls/TSEdit.h"
+#include "controls/board/LabelBox.h"
+#include "controls/board/ListViewEx.h"
 #include "core/SaveCommit.h"
 #include "mainwin/TFormMain.h"
 #include "platform/Cp932.h"

@@ -2,9 +2,9 @@
 // replaces the document only when the whole file reads, leaves it untitled,
 // and an export reads ruby side files without switching the storage.
 #include "ScriptedDialogs.h"
-#include "controls/LabelBox.h"
-#include "controls/ListViewEx.h"
 #include "controls/TSEdit.h"
+#include "controls/board/LabelBox.h"
+#include "controls/board/ListViewEx.h"
 #include "mainwin/TFormMain.h"
 #include "platform/Cp932.h"
 #include "platform/FileDialogs.h"

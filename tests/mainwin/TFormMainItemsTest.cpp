@@ -1,8 +1,8 @@
 // Items created, renamed, coloured, selected and deleted through the main
 // window's commands, with the board, the tree and the icon sheet in step.
-#include "controls/LabelBox.h"
-#include "controls/ListViewEx.h"
 #include "controls/TSEdit.h"
+#include "controls/board/LabelBox.h"
+#include "controls/board/ListViewEx.h"
 #include "mainwin/ItemImages.h"
 #include "mainwin/TFormMain.h"
 #include "platform/Cp932.h"

@@ -2,8 +2,8 @@
 // commands: annotations survive switching items, saving and opening in
 // both storage modes, and the direction is kept with the document.
 #include "ScriptedDialogs.h"
-#include "controls/LabelBox.h"
 #include "controls/TSEdit.h"
+#include "controls/board/LabelBox.h"
 #include "mainwin/TFormMain.h"
 #include "mainwin/TFormQYSearch.h"
 #include "platform/Cp932.h"

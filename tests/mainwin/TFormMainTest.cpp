@@ -6,7 +6,7 @@
 #include "platform/Messages.h"
 #include "platform/ShortCut.h"
 
-#include "controls/ListViewEx.h"
+#include "controls/board/ListViewEx.h"
 #include <QAction>
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // refusals, notation on the clipboard and in lists, the side file, undo,
 // and where the marks are drawn. Runs offscreen.
 
-#include "../controls/TestText.h"
+#include "TestText.h"
 #include "controls/TSEdit.h"
 #include "platform/Messages.h"
 

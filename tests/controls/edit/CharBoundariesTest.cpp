@@ -1,7 +1,7 @@
 // Character boundaries found in one pass, and the mending of broken lead
 // bytes in text from outside.
 
-#include "controls/CharBoundaries.h"
+#include "controls/edit/CharBoundaries.h"
 #include "platform/Cp932.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "controls/LabelBoard.h"
+#include "controls/board/LabelBoard.h"
 
 #include <gtest/gtest.h>
 #include <limits>

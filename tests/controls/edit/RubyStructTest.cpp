@@ -1,4 +1,4 @@
-#include "controls/RubyStruct.h"
+#include "controls/edit/RubyStruct.h"
 #include "platform/Cp932.h"
 
 #include <QFile>

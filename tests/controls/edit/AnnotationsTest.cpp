@@ -2,8 +2,8 @@
 // putting them back, driven without a display. Widths are cells (half
 // width 1, full width 2); lines are 8 cells long.
 
-#include "controls/Annotations.h"
-#include "../controls/TestText.h"
+#include "controls/edit/Annotations.h"
+#include "TestText.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // as vertical-column.png, for a person to look at.
 
 #include "controls/VerticalGlyphs.h"
-#include "controls/CharWidths.h"
+#include "controls/edit/CharWidths.h"
 #include "platform/Cp932.h"
 #include "platform/FontNames.h"
 

@@ -1,6 +1,6 @@
 // Character classes used by clause selection.
 
-#include "controls/CharClass.h"
+#include "controls/edit/CharClass.h"
 #include "TestText.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // half-width character is 1, a full-width one 2, so a line of N full-width
 // characters is 2N long.
 
-#include "controls/LineBreaker.h"
+#include "controls/edit/LineBreaker.h"
 #include "TestText.h"
-#include "controls/TextModel.h"
+#include "controls/edit/TextModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "controls/ScrollYoYo.h"
+#include "controls/board/ScrollYoYo.h"
 
 #include <QCursor>
 #include <QMouseEvent>

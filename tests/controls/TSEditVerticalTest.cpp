@@ -3,9 +3,9 @@
 // (tate-chu-yoko) in the layout and on pixels, switching the direction, and
 // the horizontal scroll bar that runs from right to left.
 
+#include "TestText.h"
 #include "controls/TSEdit.h"
-#include "controls/TextModel.h"
-#include "tests/controls/TestText.h"
+#include "controls/edit/TextModel.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "controls/ListViewEx.h"
+#include "controls/board/ListViewEx.h"
 
 #include "platform/Cp932.h"
 

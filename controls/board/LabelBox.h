@@ -4,7 +4,7 @@
 // size), so it lives inside a scroll area; board pixels are the control's
 // own coordinates.
 
-#include "controls/LabelBoard.h"
+#include "controls/board/LabelBoard.h"
 
 #include <QColor>
 #include <QRect>

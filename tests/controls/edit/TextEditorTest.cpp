@@ -1,7 +1,7 @@
 // Editing operations and the undo journal, driven without a display.
 // Widths are cells (half width 1, full width 2); lines are 8 cells long.
 
-#include "controls/TextEditor.h"
+#include "controls/edit/TextEditor.h"
 #include "TestText.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // their counts, positions, titles and the caret. Widths are cells (half
 // width 1, full width 2).
 
-#include "controls/TextModel.h"
+#include "controls/edit/TextModel.h"
 #include "TestCorpus.h"
 #include "TestText.h"
 

@@ -1,4 +1,4 @@
-#include "controls/LabelBox.h"
+#include "controls/board/LabelBox.h"
 
 #include "platform/Cp932.h"
 
