@@ -134,7 +134,8 @@ PrintOutcome PrintRun::run(PageSource& source, const std::vector<bool>& marks,
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    printer.setPageLayout(settings.layout);
+    if (settings.layout.isValid())
+        printer.setPageLayout(settings.layout);
     printer.setDocName(QString::fromLatin1(kJobTitle));
     printer.setCreator(QStringLiteral("Folioset"));
 
