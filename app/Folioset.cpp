@@ -1,5 +1,6 @@
 // Folioset: the print program.
 #include "CommandLine.h"
+#include "FoliosetBatch.h"
 #include "print/TFormFolioset.h"
 
 #include "platform/FontNames.h"
@@ -16,10 +17,14 @@ int main(int argc, char* argv[]) {
     if (auto info = app::informationRequest(
             args, QStringLiteral("Folioset"),
             QStringLiteral("Usage: Folioset [ZPreData.dat]\n"
+                           "       Folioset --pdf OUT.pdf [--format FILE.pcf] HANDOFF\n"
+                           "       Folioset --layout [--format FILE.pcf] HANDOFF\n"
                            "Lays texts out as manuscript pages, previews and prints them.\n"))) {
         std::fputs(info->toLocal8Bit().constData(), stdout);
         return 0;
     }
+    if (app::isFoliosetBatch(args))
+        return app::runFoliosetBatch(argc, argv, args);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("FoliosetZ"));
     QApplication::setFont(platform::uiFont());
