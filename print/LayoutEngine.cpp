@@ -8,6 +8,27 @@
 #include <algorithm>
 
 namespace print {
+namespace {
+
+// Whether the last character of text[s, e) (s a character boundary) is a
+// single-byte one: the byte before the end pairs with a lead byte exactly
+// when an odd run of lead-range bytes stands before it. Only the bytes
+// near the end are looked at.
+bool endsWithSingle(std::string_view text, int s, int e) {
+    if (e <= s)
+        return false;
+    int leads = 0;
+    for (int at = e - 2;
+         at >= s &&
+         platform::isLeadByte(static_cast<unsigned char>(text[static_cast<std::size_t>(at)]));
+         --at)
+        ++leads;
+    if (leads % 2 == 0)
+        return true;
+    return platform::charLength(text, static_cast<std::size_t>(e - 2)) != 2;
+}
+
+} // namespace
 
 LayoutEngine::LayoutEngine() {
     SetFont(platform::toCp932(platform::kDefaultMincho), 9);
@@ -125,7 +146,14 @@ bool LayoutEngine::SetLineNumber(int n) {
 }
 
 void LayoutEngine::Layout(PrintData& doc, int columns) {
-    model_.SetText(doc.Text);
+    // The text the model holds already (a re-layout of the same document
+    // after a format change) is only broken again.
+    if (doc.Text == modelText_) {
+        model_.RebreakAll();
+    } else {
+        model_.SetText(doc.Text);
+        modelText_ = doc.Text;
+    }
     const int count = model_.LineCount();
     doc.Lines.clear();
     doc.LineOrigins.clear();
@@ -144,11 +172,7 @@ void LayoutEngine::Layout(PrintData& doc, int columns) {
             if (vertical_ && uprightRun_ > 0) {
                 o.RunBefore = lastSingle;
                 o.RunAfter = platform::charLength(text, static_cast<std::size_t>(e)) == 1;
-                int len = 0;
-                for (auto at = static_cast<std::size_t>(s); at < static_cast<std::size_t>(e);
-                     at += static_cast<std::size_t>(len))
-                    len = platform::charLength(text, at);
-                lastSingle = len == 1;
+                lastSingle = endsWithSingle(text, s, e);
             }
             doc.Lines.emplace_back(text, static_cast<std::size_t>(s),
                                    static_cast<std::size_t>(e - s));

@@ -101,6 +101,7 @@ private:
     void applyLength();
 
     TextModel model_;
+    std::string modelText_; ///< the text model_ holds
     std::string face_;
     int pointSize_ = 0;
     int pixelSize_ = 0;
