@@ -2,6 +2,7 @@
 // colours, and how a format file's values pass the format's checks.
 #include "print/PcfFile.h"
 #include "print/FormatHistory.h"
+#include "print/PageBody.h"
 #include "print/SheetLayout.h"
 
 #include "platform/Colors.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -263,6 +266,54 @@ TEST(FormatHistoryTest, KeepsFiveNewestFirstAndRoundTrips) {
     back.Load(ini);
     EXPECT_EQ(back.Entries(), h.Entries());
     EXPECT_TRUE(back.OptionX());
+}
+
+} // namespace
+
+namespace {
+
+int inkIn(const QImage& img, QRect r) {
+    int n = 0;
+    r = r.intersected(img.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(img.pixel(x, y)) < 160)
+                ++n;
+    return n;
+}
+
+TEST_F(SheetTest, PageBodyDrawsRubyRightOfItsVerticalBase) {
+    print::PrintData doc;
+    doc.Text = sj("漢字です。");
+    TRubyStruct r;
+    r.ParIndex = 0, r.BaseStart = 0, r.BaseEnd = 4;
+    r.setText(sj("かんじ"));
+    doc.SourceRubies.push_back(r);
+    docs.push_back(doc);
+    layout.RelayoutAll();
+    const print::SheetProperty& s = layout.Sheet;
+    const int lineX = s.wp - s.RightMargin; // the first line's right edge
+    const QRect ruby(lineX + 1, s.TopMargin, s.RubyMargin, 2 * layout.Eng.Cell());
+    const QRect body(lineX - layout.Eng.CellAcross(), s.TopMargin, layout.Eng.CellAcross(),
+                     5 * layout.Eng.Cell());
+    for (bool printRuby : {true, false}) {
+        layout.Sheet.PrintRuby = printRuby;
+        QImage img(s.wp, s.hp, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter painter(&img);
+        print::PageView view;
+        view.pageNumber = QStringLiteral("1");
+        EXPECT_EQ(print::TextView(painter, layout, docs[0], 0, view), 0);
+        painter.end();
+        EXPECT_GT(inkIn(img, body), 0);
+        EXPECT_EQ(inkIn(img, ruby) > 0, printRuby);
+        if (printRuby)
+            img.save(QDir::temp().filePath(QStringLiteral("print_ruby_page.png")));
+    }
+    // A page past the document's last draws nothing.
+    QImage img(10, 10, QImage::Format_RGB32);
+    QPainter painter(&img);
+    EXPECT_EQ(print::TextView(painter, layout, docs[0], 1, print::PageView{}), -1);
 }
 
 } // namespace
