@@ -2,6 +2,7 @@
 // colours, and how a format file's values pass the format's checks.
 #include "print/PcfFile.h"
 #include "print/FormatHistory.h"
+#include "print/InfoTree.h"
 #include "print/PageBody.h"
 #include "print/SheetLayout.h"
 
@@ -314,6 +315,49 @@ TEST_F(SheetTest, PageBodyDrawsRubyRightOfItsVerticalBase) {
     QImage img(10, 10, QImage::Format_RGB32);
     QPainter painter(&img);
     EXPECT_EQ(print::TextView(painter, layout, docs[0], 1, print::PageView{}), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SheetTest, InformationTreeShowsAndCommitsThroughTheSetters) {
+    const std::vector<print::InfoItem> items = print::infoItems(layout, {}, {});
+    ASSERT_EQ(items.size(), 37u);
+    EXPECT_EQ(items[12].text(), QStringLiteral("可読方向 : 縦書き"));
+    EXPECT_EQ(items[17].text(), QStringLiteral("字数 : 20"));
+    EXPECT_EQ(items[19].text(), QStringLiteral("行数 : 20"));
+    EXPECT_EQ(items[5].parent, 4);
+    EXPECT_EQ(items[36].editor, print::InfoEditor::Colour);
+    EXPECT_TRUE(items[8].value.endsWith(QStringLiteral("px")));
+    struct Case {
+        int item;
+        const char* text;
+        int choice;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {3, "0", -1, false},                                // copies must be above 0
+        {3, "x", -1, true},                                 // a non-number counts as 1
+        {17, "1", -1, false},                               // one character per line is refused
+        {17, "x", -1, true},                                // a non-number keeps the count
+        {19, "1", -1, false},                               // one line per column is refused
+        {22, "100000", -1, false}, {35, "1000", -1, false}, // ruby distance beyond the line pitch
+        {35, "10", -1, true},      {34, "100", -1, false},
+        {36, "clRed", -1, true},   {8, "0", -1, false}, // a left margin inside the printer's band
+    };
+    for (const Case& c : cases) {
+        const print::SheetProperty before = layout.Sheet;
+        EXPECT_EQ(print::commitInfoItem(layout, c.item, QString::fromUtf8(c.text), c.choice),
+                  c.accepted)
+            << c.item << " " << c.text;
+        if (!c.accepted) {
+            EXPECT_EQ(layout.Sheet, before) << c.item << " " << c.text;
+        }
+    }
+    EXPECT_EQ(layout.Sheet.Copies, 1);
+    EXPECT_EQ(layout.Sheet.RubyMargin, 10);
+    EXPECT_EQ(layout.Sheet.RubyColor, 0x0000FFu);
 }
 
 } // namespace
