@@ -454,6 +454,8 @@ void SheetLayout::ManuscriptSheet() {
     Ready = true;
     SetAreas(Sheet.AreaWp, Sheet.AreaHp);
     Sheet.PageNumPos = GetPageNumPos(1);
+    Sheet.HedderPos = {Printer.left, Printer.top};
+    Sheet.FooterPos = {Printer.left, Sheet.PageNumPos.y};
 }
 
 QStringList SheetLayout::LoadFormat(const PcfContents& pcf, QPrinter& printer) {
@@ -509,6 +511,14 @@ QStringList SheetLayout::ApplyFormat(const PcfContents& pcf) {
     check("Paper/BottomMargin", next.BottomMargin >= std::max(0, bottomBand), &S::BottomMargin);
     check("Paper/AreaWp", next.AreaWp > 0, &S::AreaWp);
     check("Paper/AreaHp", next.AreaHp > 0, &S::AreaHp);
+    // Page number, header and footer start inside the printable area.
+    auto printable = [&](DotPos p) {
+        return p.x >= Printer.left && p.y >= Printer.top && p.x < Printer.left + Printer.printW &&
+               p.y < Printer.top + Printer.printH;
+    };
+    check("PageNum/PageNumPos.x", printable(next.PageNumPos), &S::PageNumPos);
+    check("Hedder/HedderPos.x", printable(next.HedderPos), &S::HedderPos);
+    check("Footer/FooterPos.x", printable(next.FooterPos), &S::FooterPos);
     check("Format/FontName", !next.FontName.empty(), &S::FontName);
     check("Format/FontSize", fontSizeOk(next.FontSize), &S::FontSize);
     check("Format/CharNum", next.CharNum >= 2, &S::CharNum);

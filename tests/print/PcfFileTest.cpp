@@ -160,6 +160,8 @@ TEST_F(SheetTest, HostileFormatValuesKeepTheCurrentOnes) {
         {"[Paper]\r\nAreaWp=-5\r\n", "Paper/AreaWp"},
         {"[Printer]\r\nCopies=0\r\n", "Printer/Copies"},
         {"[Paper]\r\nLeftMargin=-3\r\n", "Paper/LeftMargin"},
+        // A page number in the band the printer cannot print on.
+        {"[PageNum]\r\nPageNumPos.x=0\r\nPageNumPos.y=0\r\n", "PageNum/PageNumPos.x"},
     };
     for (const Case& c : cases) {
         SetUp();
