@@ -1,7 +1,7 @@
 // Folioset: the print program.
 #include "CommandLine.h"
+#include "FoliosetBatch.h"
 #include "print/PrintCommand.h"
-#include "print/PrintData.h"
 #include "print/TFormFolioset.h"
 
 #include "platform/FontNames.h"
@@ -12,31 +12,19 @@
 #include <QIcon>
 #include <cstdio>
 
-namespace {
-
-/// The pages --print prints: the hand-off read and laid out with the format,
-/// drawn as the preview draws them. Until the page drawing is joined here a
-/// hand-off is refused with a reason instead of printing blank sheets.
-print::BatchLoader batchPageLoader() {
-    return [](const QString& handoff, const QString&, print::BatchPages&, QString* error) {
-        print::PrintJob job;
-        if (!print::loadHandoff(handoff, job, error))
-            return false;
-        *error = QStringLiteral("%1: ページを描く機能がまだ組み込まれていません.").arg(handoff);
-        return false;
-    };
-}
-
-} // namespace
-
 int main(int argc, char* argv[]) {
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     if (auto info = app::informationRequest(
             args, QStringLiteral("Folioset"),
-            QStringLiteral("Usage: Folioset [ZPreData.dat]\n"
-                           "Lays texts out as manuscript pages, previews and prints them.\n"))) {
+            QStringLiteral(
+                "Usage: Folioset [ZPreData.dat]\n"
+                "       Folioset --pdf OUT.pdf [--format FILE.pcf] HANDOFF\n"
+                "       Folioset --layout [--format FILE.pcf] HANDOFF\n"
+                "       Folioset --print QUEUE [--format FILE.pcf] [--nup 2|4] [--across]\n"
+                "                [--pages odd|even] HANDOFF\n"
+                "Lays texts out as manuscript pages, previews and prints them.\n"))) {
         std::fputs(info->toLocal8Bit().constData(), stdout);
         return 0;
     }
@@ -47,11 +35,13 @@ int main(int argc, char* argv[]) {
         QGuiApplication batch(argc, argv);
         QGuiApplication::setFont(platform::uiFont());
         std::string out, err;
-        const int code = print::printCommand(args.mid(1), batchPageLoader(), out, err);
+        const int code = print::printCommand(args.mid(1), app::printPageLoader(), out, err);
         std::fputs(out.c_str(), stdout);
         std::fputs(err.c_str(), stderr);
         return code;
     }
+    if (app::isFoliosetBatch(args))
+        return app::runFoliosetBatch(argc, argv, args);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("FoliosetZ"));
     QApplication::setFont(platform::uiFont());

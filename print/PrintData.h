@@ -24,17 +24,32 @@ struct RubyStruct {
     bool operator==(const RubyStruct&) const = default;
 };
 
+/// Where a display line of Lines comes from (after layout).
+struct LineOrigin {
+    std::int32_t Paragraph = 0; ///< paragraph of Text
+    std::int32_t Start = 0;     ///< byte offset of the line in that paragraph
+    /// A run of single-byte characters crosses the line's start / end
+    /// (so it is not an upright run of vertical writing).
+    bool RunBefore = false;
+    bool RunAfter = false;
+    bool operator==(const LineOrigin&) const = default;
+};
+
 /// One document of the list.
 struct PrintData {
     std::string Title; ///< CP932; the document's node in the page list
     std::string Text;  ///< CP932, lines separated by CR LF, no inline notation
     /// The annotations of Text by paragraph, as the side file holds them.
     std::vector<TRubyStruct> SourceRubies;
-    std::vector<std::string> Lines; ///< display lines after layout
-    std::int32_t PageCount = 1;     ///< pages after layout, at least 1
-    std::int32_t RubyCount = 0;     ///< entries in Rubies
-    std::vector<RubyStruct> Rubies; ///< annotations after layout
-    QString RubyFile;               ///< side file the annotations came from (may be empty)
+    std::vector<std::string> Lines;      ///< display lines after layout
+    std::int32_t PageCount = 1;          ///< pages after layout, at least 1
+    std::int32_t RubyCount = 0;          ///< entries in Rubies
+    std::vector<RubyStruct> Rubies;      ///< annotations after layout
+    QString RubyFile;                    ///< side file the annotations came from (may be empty)
+    std::vector<LineOrigin> LineOrigins; ///< one per entry of Lines, after layout
+    /// Bytes the title printing put at the top of Text (0: none); taking
+    /// the title off removes exactly these.
+    std::int32_t TitleBytes = 0;
 };
 
 /// What a hand-off brings: the editor's kinsoku strings and the documents.
