@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -23,6 +24,25 @@ struct ModeSizes {
 };
 constexpr ModeSizes kCompact{22, 19, 18};
 constexpr ModeSizes kStandard{28, 25, 24};
+
+// The grip: a sunken navy strip.
+class GripStrip : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRect r = rect();
+        p.fillRect(r.adjusted(1, 1, -1, -1), QColor(0x00, 0x00, 0x80)); // navy
+        p.setPen(palette().color(QPalette::Dark));
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(palette().color(QPalette::Light));
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+    }
+};
 
 } // namespace
 
@@ -59,14 +79,9 @@ void PanelControlBar::buildBar(int bar, UiSizeStyle* style,
         QAction* entry = nullptr;
         switch (e.kind) {
         case ToolBarEntryKind::Grip: {
-            auto* grip = new QLabel(tb);
+            auto* grip = new GripStrip(tb);
             grip->setObjectName(QStringLiteral("StaticTextHandle%1").arg(bar + 1));
             grip->setProperty("Tag", bar + 1);
-            grip->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            grip->setAutoFillBackground(true);
-            QPalette pal = grip->palette();
-            pal.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80)); // navy
-            grip->setPalette(pal);
             grip->setFixedSize(kGripWidth, kGripHeight);
             grip->setCursor(Qt::SizeAllCursor);
             grip->setToolTip(QString::fromUtf8(e.hint));

@@ -211,7 +211,8 @@ void TFormMain::ShowToolBars(bool visible, bool large) {
     m_tabControl->setFixedHeight(large ? 21 : 14);
     for (int i = 0; i < 3; ++i)
         m_tabControl->setTabText(i, large ? QString::fromLatin1(kTabCaptions[i]) : QString());
-    statusBar()->setFixedHeight(large ? 19 : 16);
+    // 16 (19) high, but never lower than its text.
+    statusBar()->setFixedHeight(std::max(large ? 19 : 16, statusBar()->fontMetrics().height() + 6));
     // Menus measure their items again with the mode's sizes.
     for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
         QEvent change(QEvent::StyleChange);
@@ -266,8 +267,14 @@ void TFormMain::applyToolBarSettings(const core::QyrethSettings& s) {
     m_uiStyle->setLarge(s.UIDefaultSize);
     m_controlBar->setLarge(s.UIDefaultSize);
     ToolBarPlaces places;
-    for (std::size_t i = 0; i < places.size(); ++i)
-        places[i] = QPoint(s.ToolBarPositions[i].Left, s.ToolBarPositions[i].Top);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        int top = s.ToolBarPositions[i].Top;
+        // A top on a compact row that is no standard row (the default
+        // places are compact) means that row in the standard mode.
+        if (s.UIDefaultSize && top > 0 && top % 22 == 0 && top % 28 != 0)
+            top = top / 22 * 28;
+        places[i] = QPoint(s.ToolBarPositions[i].Left, top);
+    }
     m_controlBar->setBarPlaces(places);
     ToolButtonFlags flags{};
     std::copy(s.ToolButtonVisible.begin(), s.ToolButtonVisible.end(), flags.begin());

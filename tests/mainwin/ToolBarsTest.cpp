@@ -189,7 +189,11 @@ private Q_SLOTS:
         QCOMPARE(form->GetToolBar(0)->height(), 22);
         QCOMPARE(tabs->height(), 14);
         QCOMPARE(tabs->tabText(0), QString());
-        QCOMPARE(form->statusBar()->height(), 16);
+        const int compactStatus = form->statusBar()->height();
+        QVERIFY(compactStatus >= 16);
+        // The panels' text is not cut off.
+        for (QLabel* panel : form->statusBar()->findChildren<QLabel*>())
+            QVERIFY(panel->contentsRect().height() >= panel->fontMetrics().height() - 2);
 
         form->SetUIDefaultSize(false); // to the standard mode
         QVERIFY(form->largeSize());
@@ -202,7 +206,8 @@ private Q_SLOTS:
         QCOMPARE(tabs->tabText(0), QString("Label"));
         QCOMPARE(tabs->tabText(1), QString("Tree"));
         QCOMPARE(tabs->tabText(2), QString("Icon"));
-        QCOMPARE(form->statusBar()->height(), 19);
+        QVERIFY(form->statusBar()->height() >= 19);
+        QVERIFY(form->statusBar()->height() >= compactStatus);
         QMenu* file = form->menuBar()->actions().at(0)->menu();
         file->adjustSize();
         QCOMPARE(file->actionGeometry(form->action("New")).height(), 20);
@@ -226,6 +231,15 @@ private Q_SLOTS:
         closeForm(again);
     }
 
+    void firstStartInTheStandardModeKeepsTwoRows() {
+        writeIni(ini("firstlarge"), "[Form]\r\nUIDefaultSize=1\r\n");
+        auto form = makeForm("firstlarge");
+        QCOMPARE(form->GetToolBar(4)->y(), 28);
+        QCOMPARE(form->GetToolBar(5)->y(), 28);
+        QCOMPARE(form->controlBar()->height(), 56);
+        closeForm(form);
+    }
+
     void toolBarsHiddenFromTheViewMenu() {
         auto form = makeForm("view");
         QAction* v = form->action("vToolBar");
@@ -240,6 +254,20 @@ private Q_SLOTS:
         again->action("vToolBar")->trigger();
         QVERIFY(again->controlBar()->isVisible());
         closeForm(again);
+    }
+
+    void documentBringsItsToolBarSwitch() {
+        auto form = makeForm("doc");
+        form->action("vToolBar")->trigger(); // hidden while the document is saved
+        m_dialogs.fileNames = {m_home.path() + "/BarsDoc"};
+        QVERIFY(form->SaveAsExecute());
+        const QString saved = form->document().DocFileName;
+        form->action("vToolBar")->trigger();
+        QVERIFY(form->controlBar()->isVisible());
+        QVERIFY(form->openDocument(saved));
+        QVERIFY(!form->controlBar()->isVisible());
+        QVERIFY(!form->action("vToolBar")->isChecked());
+        closeForm(form);
     }
 
     void configOpenAppliesTheBars() {
