@@ -133,6 +133,25 @@ private Q_SLOTS:
         closeForm(again);
     }
 
+    void dropDownsOpenTheMenusOfTheLabels() {
+        auto form = makeForm("dropdown");
+        const std::pair<const char*, const char*> dropDowns[] = {{"LabelColor", "線色(&C)"},
+                                                                 {"LabelThick", "線幅(&L)"},
+                                                                 {"LabelSort", "整列(&S)"},
+                                                                 {"IconSortMenu", "並べ替え(&S)"}};
+        for (const auto& [name, title] : dropDowns) {
+            auto* button = form->findChild<QToolButton*>(QString("ToolButton") + name);
+            QVERIFY2(button && button->menu(), name);
+            QCOMPARE(button->menu()->title(), QString(title));
+            QVERIFY(!button->menu()->actions().isEmpty());
+        }
+        // Buttons run their commands and share the menus' images.
+        auto* save = form->findChild<QToolButton*>("ToolButtonSave");
+        QCOMPARE(save->defaultAction(), form->action("Save"));
+        QVERIFY(!form->action("Save")->icon().isNull());
+        closeForm(form);
+    }
+
     void hiddenBarIsStoredAboveTheStrip() {
         auto form = makeForm("hidden");
         ToolButtonFlags flags = form->GetToolButtons();
