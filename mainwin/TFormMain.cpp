@@ -84,6 +84,7 @@ TFormMain::TFormMain(const StartOptions& options, QWidget* parent)
     createMenus();
     createViews();
     createStatusBar();
+    createToolBars();
 
     // 2. Settings (the defaults of a first start when there is no settings file).
     LoadSettings();
@@ -111,6 +112,7 @@ TFormMain::TFormMain(const StartOptions& options, QWidget* parent)
     m_doc.ViewsReady = true;
     TimerTimer();
     m_timer->start();
+    rememberBuiltCommands();
 }
 
 TFormMain::~TFormMain() {

@@ -8,11 +8,13 @@
 #include "core/Settings.h"
 #include "core/TreeOutline.h"
 #include "mainwin/OutlineTree.h"
+#include "mainwin/PanelControlBar.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QMainWindow>
 #include <QPoint>
+#include <QSet>
 #include <array>
 #include <cstdint>
 
@@ -26,6 +28,7 @@ class QSplitter;
 class QStackedWidget;
 class QTabBar;
 class QTimer;
+class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TLabelBox;
@@ -35,6 +38,10 @@ class TSEdit;
 namespace mainwin {
 
 class TFormView;
+class HelpWindow;
+class HintSwitch;
+class PositionCaption;
+class UiSizeStyle;
 
 /// The picture file name a paragraph links to: from the last ".jpg" or
 /// ".bmp" (any letter case) back to the character after the last of
@@ -260,12 +267,47 @@ public:
     /// The recent-document entries of the File menu, newest first.
     const QStringList& recentFiles() const { return m_recentFiles; }
 
+    // Tool bars and window layout.
+    /// ToolBarFile, ToolBarData, ToolBarText, ToolBarFind, ToolBarView, ToolBarTool (0 to 5).
+    QToolBar* GetToolBar(int index) const;
+    PanelControlBar* controlBar() const { return m_controlBar; }
+    QToolBar* treeToolBar() const { return m_toolBarTre; }
+    /// Snaps the six bars into rows.
+    void ArrangeToolBars();
+    /// Shows or hides the control bar and gives bars, tabs, status bar and
+    /// menus the sizes of the standard (large) or compact mode.
+    void ShowToolBars(bool visible, bool large);
+    /// Switches from the present size mode `current` to the other one.
+    void SetUIDefaultSize(bool current);
+    void LayoutLabelPanel();
+    void vToolBarExecute();
+    bool toolBarsShown() const { return m_toolBarsShown; }
+    bool largeSize() const;
+    /// The 77 tool-bar entry flags.
+    void SetToolButtons(const ToolButtonFlags& flags);
+    ToolButtonFlags GetToolButtons() const;
+    /// Pop-up hints on the tool bars and the label panel.
+    void setPopHint(bool shown);
+    bool popHint() const;
+    /// The tool-bar settings (ToolBar, UIDefaultSize, PopHint, places and
+    /// flags) from and to the settings.
+    void applyToolBarSettings(const core::QyrethSettings& s);
+    void collectToolBarSettings(core::QyrethSettings& s) const;
+    PositionCaption* positionCaption() const { return m_positionCaption; }
+    /// F1: the help window at its contents.
+    void HelpExecute();
+    HelpWindow* helpWindow() const { return m_help; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createActions();
+    void createToolBars();
+    /// Notes the commands that work (enabled once start-up is done) for the help pages.
+    void rememberBuiltCommands();
     QString dataClipboardFolder() const;
     QTreeWidgetItem* selectedBranch() const;
     void createMenus();
@@ -384,6 +426,17 @@ private:
     int m_iconDragged = -1;
     bool m_iconMoved = false;
     QPoint m_iconLast;
+    // Tool bars and layout.
+    PanelControlBar* m_controlBar = nullptr;
+    QToolBar* m_toolBarTre = nullptr;
+    QWidget* m_panelTre = nullptr;
+    UiSizeStyle* m_uiStyle = nullptr;
+    HintSwitch* m_hints = nullptr;
+    PositionCaption* m_positionCaption = nullptr;
+    bool m_toolBarsShown = true;
+    bool m_shownOnce = false;
+    HelpWindow* m_help = nullptr;
+    QSet<QString> m_unbuiltCommands;
 };
 
 /// The date of the status bar: "yyyy/mm/dd/" + the short week-day name.

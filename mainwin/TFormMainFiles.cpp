@@ -93,6 +93,7 @@ core::DocSettings TFormMain::currentSettings() const {
     s.EndMargin = m_textMain->GetEndMargin();
     s.CharacterExtra = m_textMain->GetCharacterExtra();
     s.VerticalWriting = m_textMain->GetVerticalEdit();
+    s.ToolBar = m_toolBarsShown;
     s.RubyFontHeight = m_textMain->GetRubyFontHeight();
     s.RubyMargin = m_textMain->GetRubyMargin();
     s.RubyDiv = m_textMain->GetRubyDiv();
@@ -116,6 +117,9 @@ void TFormMain::applySettings(const core::DocSettings& s) {
     m_settings.DefinablePageLines = core::ClampPageSize(s.DefinablePageLines);
     applyViewLook(s);
     setWritingDirection(s.VerticalWriting);
+    // A document brings its tool-bar switch with it.
+    if (s.ToolBar != m_toolBarsShown)
+        ShowToolBars(s.ToolBar, largeSize());
 }
 
 void TFormMain::RebuildViews(const core::TreeOutline& outline) {

@@ -80,6 +80,7 @@ void TFormMain::applyAppSettings() {
         table[i] = s.ShortCuts[i];
     SetShortCuts(table);
     setAutoSave(s.AutoSaveMode, s.AutoSaveInterval);
+    applyToolBarSettings(s);
     m_timerAutoScroll->setInterval(std::max(1, s.AutoScrollInterval));
 
     // The display values a document also carries.
@@ -135,6 +136,7 @@ void TFormMain::collectAppSettings() {
         s.ShortCuts[i] = static_cast<std::uint16_t>(table[i]);
     s.ForbiddenLineTop = m_textMain->GetForbiddenLineTop();
     s.ForbiddenLineBottom = m_textMain->GetForbiddenLineBottom();
+    collectToolBarSettings(s);
 }
 
 bool TFormMain::SaveSettings() {
