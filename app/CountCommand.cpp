@@ -93,7 +93,7 @@ int runCountCommand(const QStringList& arguments, std::string& out, std::string&
         err = "Qyreth: " + oneLine(r.error) + "\n";
         return 1;
     }
-    const core::DocSettings& s = r.settings;
+    const core::QyrethSettings& s = r.settings;
     const core::CountUnit unit =
         o.sheet ? core::SheetUnit()
         : o.pageChars > 0

@@ -89,7 +89,7 @@ int importText(const QString& in, const QString& document, int type,
     const core::SaveAsTarget target = core::saveAsTarget(document);
     if (!target.ok)
         return refuse(target.error);
-    const core::DocSettings look = core::documentSettings(settings);
+    const core::QyrethSettings& look = settings;
     const core::DocumentState none(QString(), QDateTime::currentDateTime());
     core::HierImportResult r = core::ImportHierText(in, none, type, look.RubyDiv);
     if (!r.ok)

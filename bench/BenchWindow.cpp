@@ -26,7 +26,7 @@ BenchWindow::BenchWindow(const std::vector<std::string>& texts) {
         d.LabelTop = static_cast<int>(i / 15) * 30;
         titles.push_back(d.Title);
     }
-    core::SaveDataAs(home.filePath("Doc"), doc, core::DocSettings(), core::flatOutline(titles));
+    core::SaveDataAs(home.filePath("Doc"), doc, core::QyrethSettings(), core::flatOutline(titles));
     form->openDocument(home.filePath("Doc"));
 }
 

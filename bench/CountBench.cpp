@@ -256,7 +256,7 @@ BENCHMARK(BM_Recount)->Unit(benchmark::kMillisecond);
 // the repaint included.
 void BM_Enter(benchmark::State& state) {
     Window& w = window();
-    core::DocSettings s = w.form->currentSettings();
+    core::QyrethSettings s = w.form->currentSettings();
     s.CountByCrLfMode = state.range(0) != 0;
     s.CountToHeight = true;
     w.form->applySettings(s);

@@ -21,7 +21,7 @@ const QDateTime kStart(QDate(2026, 3, 7), QTime(9, 5, 4));
 struct Fixture {
     QTemporaryDir work, docs;
     DocumentState doc{work.path(), kStart, 30};
-    DocSettings settings;
+    QyrethSettings settings;
     TreeOutline tree;
     std::size_t bytes = 0;
 

@@ -63,7 +63,7 @@ struct Window {
         core::DocumentState none(home.filePath("build"), o.started);
         core::HierImportResult r = core::ImportHierText(novel, none, 2, "<r\"0>");
         ranken = home.filePath("Ranken");
-        core::SaveDataAs(ranken, *r.state, core::DocSettings(), r.tree);
+        core::SaveDataAs(ranken, *r.state, core::QyrethSettings(), r.tree);
 
         core::DocumentState doc(home.filePath("build"), o.started);
         doc.Data.clear();
@@ -77,7 +77,7 @@ struct Window {
             tree.push_back({1, doc.Data.back().Title});
         }
         branch = home.filePath("Branch");
-        core::SaveDataAs(branch, doc, core::DocSettings(), tree);
+        core::SaveDataAs(branch, doc, core::QyrethSettings(), tree);
         form->openDocument(branch);
         form->treeView()->setCurrentItem(form->GetSelNodeByTitle_Tre("F"));
         ok = form->DataCopyExecute();

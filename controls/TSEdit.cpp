@@ -601,7 +601,7 @@ void TSEdit::SetTateNakaYoko(int v) {
 }
 
 void TSEdit::SetPosToStrNumMode(int v) {
-    if (v == 0 || v == 1)
+    if (v >= 0 && v <= 2)
         posToStrNumMode_ = v;
 }
 
@@ -746,6 +746,10 @@ QColor TSEdit::foreground(int mode) const {
         return platform::toQColor(color_);
     case RubyMode:
         return platform::toQColor(rubyColor_);
+    case Composition:
+        return platform::toQColor(compositionFontColor_);
+    case Clause:
+        return platform::toQColor(compositionClauseFontColor_);
     case Eol:
     case EolSelected:
         return platform::toQColor(eolColor_);

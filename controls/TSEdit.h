@@ -249,6 +249,11 @@ public:
     Color GetCompositionColor() const { return compositionColor_; }
     void SetCompositionClauseColor(Color c) { compositionClauseColor_ = c; }
     Color GetCompositionClauseColor() const { return compositionClauseColor_; }
+    /// Text colours of the composition and of the clause being converted.
+    void SetCompositionFontColor(Color c) { compositionFontColor_ = c; }
+    Color GetCompositionFontColor() const { return compositionFontColor_; }
+    void SetCompositionClauseFontColor(Color c) { compositionClauseFontColor_ = c; }
+    Color GetCompositionClauseFontColor() const { return compositionClauseFontColor_; }
 
     void SetProgressBar(bool on);
     bool GetProgressBar() const { return progressBar_; }
@@ -585,6 +590,8 @@ private:
     QFont compositionClauseFont_;
     Color compositionColor_ = 0xC0C0C0;
     Color compositionClauseColor_ = 0xFFFF00;
+    Color compositionFontColor_ = 0x000000;
+    Color compositionClauseFontColor_ = 0x000000;
     bool progressBar_ = true;
     short progressHeight_ = 10;
     Color progressColor_ = 0xFFFFFF;

@@ -184,7 +184,7 @@ void TSEdit::paintComposition(QPainter& p, int line, int origin) const {
     int a = 0, b = 0;
     if (!local(c.start, compEnd, a, b))
         return;
-    const QColor ink = foreground(Normal);
+    const QColor ink = foreground(Composition);
     if (vertical_) {
         drawRunV(p, l, a, b, origin, Composition);
         int ka = 0, kb = 0;

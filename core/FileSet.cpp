@@ -156,7 +156,7 @@ QString tempFolder(const QString& folder) {
 }
 
 SaveResult SaveData(const QString& folderIn, const QString& fileName, const DocumentState& doc,
-                    const DocSettings& settings, const TreeOutline& tree) {
+                    const QyrethSettings& settings, const TreeOutline& tree) {
     SaveResult r;
     const QString folder = withoutTrailingSlash(QFileInfo(folderIn).absoluteFilePath());
     const QFileInfo qyInfo(fileName);
@@ -355,7 +355,8 @@ SaveResult SaveData(const QString& folderIn, const QString& fileName, const Docu
     return r;
 }
 
-SaveResult SaveDocument(DocumentState& doc, const DocSettings& settings, const TreeOutline& tree) {
+SaveResult SaveDocument(DocumentState& doc, const QyrethSettings& settings,
+                        const TreeOutline& tree) {
     if (doc.DocFileName.isEmpty()) {
         SaveResult r;
         r.error = saveError(QStringLiteral("まだ名前が付いていません."));
@@ -398,7 +399,7 @@ SaveAsTarget saveAsTarget(const QString& pathIn) {
     return t;
 }
 
-SaveResult SaveDataAs(const QString& path, DocumentState& doc, const DocSettings& settings,
+SaveResult SaveDataAs(const QString& path, DocumentState& doc, const QyrethSettings& settings,
                       const TreeOutline& tree) {
     SaveResult r;
     const SaveAsTarget t = saveAsTarget(path);

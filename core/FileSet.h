@@ -12,8 +12,8 @@
 // success. Only plain files and folders of the document folder are used: no
 // symbolic link is followed.
 
-#include "core/DocSettings.h"
 #include "core/DocumentState.h"
+#include "core/Settings.h"
 #include "core/TreeOutline.h"
 
 #include <QFileDevice>
@@ -37,11 +37,12 @@ struct SaveResult {
 /// same name with ".tre"). Does not touch doc: the caller clears Modified
 /// only when the result is ok.
 SaveResult SaveData(const QString& folder, const QString& fileName, const DocumentState& doc,
-                    const DocSettings& settings, const TreeOutline& tree);
+                    const QyrethSettings& settings, const TreeOutline& tree);
 
 /// Save: writes doc into its own folder and clears Modified on success.
 /// An untitled document (no DocFileName) is refused; use SaveDataAs.
-SaveResult SaveDocument(DocumentState& doc, const DocSettings& settings, const TreeOutline& tree);
+SaveResult SaveDocument(DocumentState& doc, const QyrethSettings& settings,
+                        const TreeOutline& tree);
 
 /// Where Save As at path puts a document: the folder is path itself, the file
 /// is path + "/" + its last component + ".qy".
@@ -60,7 +61,7 @@ SaveAsTarget saveAsTarget(const QString& path);
 /// success makes them the document's (CurDirectory, DocFileName) and clears
 /// Modified. On failure the folders it created are removed again and doc is
 /// unchanged.
-SaveResult SaveDataAs(const QString& path, DocumentState& doc, const DocSettings& settings,
+SaveResult SaveDataAs(const QString& path, DocumentState& doc, const QyrethSettings& settings,
                       const TreeOutline& tree);
 
 struct LoadResult {
@@ -70,9 +71,9 @@ struct LoadResult {
     /// The opened document: its items with their texts and fresh journals,
     /// CurIndex 0, Modified false, DocFileName and CurDirectory of the file.
     std::optional<DocumentState> state;
-    DocSettings settings; ///< the display settings the document carries
-    TreeOutline tree;     ///< the outline; a flat one from the titles when
-                          ///< the .tre file is missing or bad
+    QyrethSettings settings; ///< the display settings the document carries
+    TreeOutline tree;        ///< the outline; a flat one from the titles when
+                             ///< the .tre file is missing or bad
 };
 
 /// Reads the set of the .qy file fileName. The new state starts as a copy of

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <type_traits>
+#include <variant>
 
 namespace core {
 namespace {
@@ -16,9 +18,6 @@ namespace {
 constexpr std::size_t kTopLengthAt = 300;
 constexpr std::size_t kBottomLengthAt = 304;
 constexpr std::size_t kRubyModeAt = 308;
-// Font sizes a document may set, in points.
-constexpr std::int32_t kMinFontSize = 4;
-constexpr std::int32_t kMaxFontSize = 200;
 
 void putU32(std::string& out, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -38,94 +37,115 @@ std::int32_t getI32(std::string_view in, std::size_t at) {
     return static_cast<std::int32_t>(getU32(in, at));
 }
 
-/// Writes header fields into a zero-filled 356-byte block.
-struct HeaderWriter {
-    std::string& out;
-    void i32(std::size_t at, const std::int32_t& v) {
-        putU32(out, at, static_cast<std::uint32_t>(v));
-    }
-    void u32(std::size_t at, const std::uint32_t& v) { putU32(out, at, v); }
-    void flag(std::size_t at, const bool& v) { out[at] = v ? 1 : 0; }
-    // At most size - 1 bytes, cut at a character boundary; the rest stays zero.
-    void text(std::size_t at, std::size_t size, const std::string& v) {
-        std::size_t n = v.size() < size ? v.size() : platform::floorBoundary(v, size - 1);
-        // A NUL inside the value would end it early for every reader; stop there.
-        const std::size_t nul = std::string_view(v).substr(0, n).find('\0');
-        if (nul != std::string_view::npos)
-            n = nul;
-        std::memcpy(out.data() + at, v.data(), n);
-    }
+using S = QyrethSettings;
+
+/// One settings value of the header: where it lies, how many bytes a text
+/// field has, and the settings member it holds. int32 and uint32 members are
+/// 4 bytes, bools 1 byte, texts NUL-terminated within their size.
+struct HeaderField {
+    std::size_t at;
+    std::size_t size;
+    std::variant<std::int32_t S::*, std::uint32_t S::*, bool S::*, std::string S::*> member;
 };
 
-/// Reads header fields from a 356-byte block.
-struct HeaderReader {
-    std::string_view in;
-    void i32(std::size_t at, std::int32_t& v) { v = getI32(in, at); }
-    void u32(std::size_t at, std::uint32_t& v) { v = getU32(in, at); }
-    void flag(std::size_t at, bool& v) { v = in[at] != 0; }
-    void text(std::size_t at, std::size_t size, std::string& v) {
-        std::string_view field = in.substr(at, size);
-        v = std::string(field.substr(0, field.find('\0')));
-    }
+/// Every settings value of the header, walked by the writer, the reader and
+/// copyHeaderFields alike so that they can never disagree.
+const HeaderField kHeaderFields[] = {
+    {20, 4, &S::Width},
+    {24, 4, &S::Height},
+    {28, 4, &S::LeftPanelWidth},
+    {32, 1, &S::ToolBar},
+    {33, 23, &S::LblFontName},
+    {56, 4, &S::LblFontSize},
+    {60, 4, &S::LblFontColor},
+    {64, 4, &S::LblBkColor},
+    {68, 1, &S::LblLabelFill},
+    {69, 1, &S::CountToHeight},
+    {70, 22, &S::TreFontName},
+    {92, 4, &S::TreFontSize},
+    {96, 4, &S::TreFontColor},
+    {100, 4, &S::TreBkColor},
+    {104, 4, &S::NodeLength},
+    {108, 1, &S::NodeExpand},
+    {109, 1, &S::CountSum},
+    {110, 22, &S::IcoFontName},
+    {132, 4, &S::IcoFontSize},
+    {136, 4, &S::IcoFontColor},
+    {140, 4, &S::IcoBkColor},
+    {144, 20, &S::DefaultFontName},
+    {164, 4, &S::DefaultFontSize},
+    {168, 4, &S::DefaultFontColor},
+    {172, 4, &S::DefaultBkColor},
+    {176, 20, &S::CompFontName},
+    {196, 4, &S::CompFontSize},
+    {200, 4, &S::CompFontColor},
+    {204, 4, &S::CompBkColor},
+    {208, 20, &S::CompClauseFontName},
+    {228, 4, &S::CompClauseFontSize},
+    {232, 4, &S::CompClauseFontColor},
+    {236, 4, &S::CompClauseBkColor},
+    {240, 4, &S::EOFColor},
+    {244, 4, &S::TitleColor},
+    {248, 4, &S::SelColor},
+    {252, 4, &S::SelBkColor},
+    {256, 1, &S::ProgressBar},
+    {260, 4, &S::ProgressColor},
+    {264, 4, &S::ProgressBkColor},
+    {268, 4, &S::LineGap},
+    {272, 4, &S::CharacterExtra},
+    {276, 4, &S::Margin},
+    {280, 4, &S::EndMargin},
+    {284, 4, &S::DefinablePageStrs},
+    {288, 4, &S::DefinablePageLines},
+    {292, 1, &S::CountByCrLfMode},
+    {293, 1, &S::FlagCountDefault},
+    {294, 1, &S::VerticalWriting},
+    {296, 4, &S::AutoScrollInterval},
+    {312, 4, &S::RubyFontHeight},
+    {316, 4, &S::RubyMargin},
+    {320, 24, &S::RubyDiv},
+    {344, 4, &S::RubyColor},
 };
 
-/// Every settings value of the header with its offset and size, shared by
-/// the writer and the reader so the two can never disagree.
-template <class Io, class Settings> void visitHeader(Io& io, Settings& s) {
-    io.i32(20, s.Width);
-    io.i32(24, s.Height);
-    io.i32(28, s.LeftPanelWidth);
-    io.flag(32, s.ToolBar);
-    io.text(33, 23, s.LblFontName);
-    io.i32(56, s.LblFontSize);
-    io.u32(60, s.LblFontColor);
-    io.u32(64, s.LblBkColor);
-    io.flag(68, s.LblLabelFill);
-    io.flag(69, s.CountToHeight);
-    io.text(70, 22, s.TreFontName);
-    io.i32(92, s.TreFontSize);
-    io.u32(96, s.TreFontColor);
-    io.u32(100, s.TreBkColor);
-    io.i32(104, s.NodeLength);
-    io.flag(108, s.NodeExpand);
-    io.flag(109, s.CountSum);
-    io.text(110, 22, s.IcoFontName);
-    io.i32(132, s.IcoFontSize);
-    io.u32(136, s.IcoFontColor);
-    io.u32(140, s.IcoBkColor);
-    io.text(144, 20, s.DefaultFontName);
-    io.i32(164, s.DefaultFontSize);
-    io.u32(168, s.DefaultFontColor);
-    io.u32(172, s.DefaultBkColor);
-    io.text(176, 20, s.CompFontName);
-    io.i32(196, s.CompFontSize);
-    io.u32(200, s.CompFontColor);
-    io.u32(204, s.CompBkColor);
-    io.text(208, 20, s.CompClauseFontName);
-    io.i32(228, s.CompClauseFontSize);
-    io.u32(232, s.CompClauseFontColor);
-    io.u32(236, s.CompClauseBkColor);
-    io.u32(240, s.EOFColor);
-    io.u32(244, s.TitleColor);
-    io.u32(248, s.SelColor);
-    io.u32(252, s.SelBkColor);
-    io.flag(256, s.ProgressBar);
-    io.u32(260, s.ProgressColor);
-    io.u32(264, s.ProgressBkColor);
-    io.i32(268, s.LineGap);
-    io.i32(272, s.CharacterExtra);
-    io.i32(276, s.Margin);
-    io.i32(280, s.EndMargin);
-    io.i32(284, s.DefinablePageStrs);
-    io.i32(288, s.DefinablePageLines);
-    io.flag(292, s.CountByCrLfMode);
-    io.flag(293, s.FlagCountDefault);
-    io.flag(294, s.VerticalWriting);
-    io.i32(296, s.AutoScrollInterval);
-    io.i32(312, s.RubyFontHeight);
-    io.i32(316, s.RubyMargin);
-    io.text(320, 24, s.RubyDiv);
-    io.u32(344, s.RubyColor);
+void writeField(std::string& out, const HeaderField& f, const S& s) {
+    std::visit(
+        [&](auto member) {
+            using T = std::remove_cvref_t<decltype(s.*member)>;
+            const T& v = s.*member;
+            if constexpr (std::is_same_v<T, bool>) {
+                out[f.at] = v ? 1 : 0;
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                // At most size - 1 bytes, cut at a character boundary; the
+                // rest stays zero. A NUL inside the value would end it early
+                // for every reader; stop there.
+                std::size_t n =
+                    v.size() < f.size ? v.size() : platform::floorBoundary(v, f.size - 1);
+                const std::size_t nul = std::string_view(v).substr(0, n).find('\0');
+                if (nul != std::string_view::npos)
+                    n = nul;
+                std::memcpy(out.data() + f.at, v.data(), n);
+            } else {
+                putU32(out, f.at, static_cast<std::uint32_t>(v));
+            }
+        },
+        f.member);
+}
+
+void readField(std::string_view in, const HeaderField& f, S& s) {
+    std::visit(
+        [&](auto member) {
+            using T = std::remove_cvref_t<decltype(s.*member)>;
+            T& v = s.*member;
+            if constexpr (std::is_same_v<T, bool>) {
+                v = in[f.at] != 0;
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                const std::string_view field = in.substr(f.at, f.size);
+                v = std::string(field.substr(0, field.find('\0')));
+            } else {
+                v = static_cast<T>(getU32(in, f.at));
+            }
+        },
+        f.member);
 }
 
 QString fileError(const QString& detail) {
@@ -164,40 +184,24 @@ QString countMessage(std::uint32_t count) {
 
 } // namespace
 
-QStringList clampHeaderValues(DocSettings& s) {
-    QStringList changed;
-    auto clamp = [&changed](std::int32_t& v, std::int32_t lo, std::int32_t hi, const char* name) {
-        const std::int32_t used = std::clamp(v, lo, std::max(lo, hi));
-        if (used != v)
-            changed << QString::fromUtf8(name) + QStringLiteral("：%1 → %2").arg(v).arg(used);
-        v = used;
-    };
-    // Window and panel, in pixels.
-    clamp(s.Width, 100, 10000, "ウィンドウの幅");
-    clamp(s.Height, 100, 10000, "ウィンドウの高さ");
-    clamp(s.LeftPanelWidth, 0, s.Width, "左パネルの幅");
-    // Fonts, in points: what a font dialog offers.
-    clamp(s.LblFontSize, kMinFontSize, kMaxFontSize, "ラベルのフォントサイズ");
-    clamp(s.TreFontSize, kMinFontSize, kMaxFontSize, "ツリーのフォントサイズ");
-    clamp(s.IcoFontSize, kMinFontSize, kMaxFontSize, "アイコンのフォントサイズ");
-    clamp(s.DefaultFontSize, kMinFontSize, kMaxFontSize, "テキストのフォントサイズ");
-    clamp(s.CompFontSize, kMinFontSize, kMaxFontSize, "入力変換窓のフォントサイズ");
-    clamp(s.CompClauseFontSize, kMinFontSize, kMaxFontSize, "変換対象窓のフォントサイズ");
-    clamp(s.NodeLength, 0, 100, "ツリーのノード長");
-    // Editor metrics: the sliders run from 0 to the editor's extent, which
-    // the window bounds.
-    const std::int32_t extent = std::max(s.Width, s.Height);
-    clamp(s.Margin, 0, extent, "左（上）マージン");
-    clamp(s.EndMargin, 0, extent - s.Margin, "右（下）マージン");
-    clamp(s.LineGap, 0, extent, "行間");
-    clamp(s.CharacterExtra, 0, extent / 2, "字間");
-    clamp(s.DefinablePageStrs, 1, 999, "指定頁の字数");
-    clamp(s.DefinablePageLines, 1, 999, "指定頁の行数");
-    clamp(s.AutoScrollInterval, 0, 999999, "自動スクロールの間隔");
-    // Ruby: size from 2 to the text's height, distance up to the line gap.
-    clamp(s.RubyFontHeight, 2, std::max(2, s.DefaultFontSize * 2), "ルビの大きさ");
-    clamp(s.RubyMargin, 0, s.LineGap, "ルビの距離");
-    return changed;
+void copyHeaderFields(const QyrethSettings& from, QyrethSettings& to) {
+    for (const HeaderField& f : kHeaderFields)
+        std::visit([&](auto member) { to.*member = from.*member; }, f.member);
+    to.ForbiddenLineTop = from.ForbiddenLineTop;
+    to.ForbiddenLineBottom = from.ForbiddenLineBottom;
+}
+
+std::size_t maxHeaderFaceBytes(HeaderFace which) {
+    switch (which) {
+    case HeaderFace::Label:
+        return 22;
+    case HeaderFace::Tree:
+    case HeaderFace::Icon:
+        return 21;
+    case HeaderFace::Editor:
+        break;
+    }
+    return 19;
 }
 
 QString versionMessage(const QString& found) {
@@ -221,7 +225,7 @@ QString titleRefusal(std::string_view title) {
     return describe(checkTitleText(title));
 }
 
-std::string BuildQyFile(const DocSettings& settings, std::uint8_t rubyFileMode,
+std::string BuildQyFile(const QyrethSettings& settings, std::uint8_t rubyFileMode,
                         const std::vector<Qyreth_Data>& items) {
     std::size_t size =
         4 + kQyHeaderSize + settings.ForbiddenLineTop.size() + settings.ForbiddenLineBottom.size();
@@ -233,8 +237,8 @@ std::string BuildQyFile(const DocSettings& settings, std::uint8_t rubyFileMode,
     putU32(out, 0, static_cast<std::uint32_t>(items.size()));
     std::string header(kQyHeaderSize, '\0');
     std::memcpy(header.data(), kQyMagic.data(), kQyMagic.size());
-    HeaderWriter w{header};
-    visitHeader(w, settings);
+    for (const HeaderField& f : kHeaderFields)
+        writeField(header, f, settings);
     putU32(header, kTopLengthAt, static_cast<std::uint32_t>(settings.ForbiddenLineTop.size()));
     putU32(header, kBottomLengthAt,
            static_cast<std::uint32_t>(settings.ForbiddenLineBottom.size()));
@@ -291,9 +295,9 @@ QyReadResult ParseQyFile(std::string_view bytes) {
         return r;
     }
     const std::string_view header = bytes.substr(4, kQyHeaderSize);
-    HeaderReader hr{header};
     QyContents& c = r.contents;
-    visitHeader(hr, c.Settings);
+    for (const HeaderField& f : kHeaderFields)
+        readField(header, f, c.Settings);
     c.RubyFileMode = header[kRubyModeAt] ? 1 : 0;
 
     std::size_t pos = 4 + kQyHeaderSize;
@@ -371,7 +375,7 @@ QyReadResult ParseQyFile(std::string_view bytes) {
         c.Items.clear();
         return r;
     }
-    r.adjusted = clampHeaderValues(c.Settings);
+    r.adjusted = clampSettingValues(c.Settings);
     r.ok = true;
     return r;
 }

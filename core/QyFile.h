@@ -5,8 +5,8 @@
 // and title before anything is used, so a damaged or hostile file is refused
 // with a message and never allocates more than the file itself holds.
 
-#include "core/DocSettings.h"
 #include "core/QyrethData.h"
+#include "core/Settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,7 +28,9 @@ inline constexpr std::int64_t kQyMaxFileSize = 256 * 1024 * 1024;
 /// What a .qy file holds. Items carry their numbers and titles; their texts
 /// live in the item text files.
 struct QyContents {
-    DocSettings Settings;
+    /// The header's values (copyHeaderFields); the other members keep
+    /// their defaults.
+    QyrethSettings Settings;
     std::uint8_t RubyFileMode = 0;
     std::vector<Qyreth_Data> Items;
 };
@@ -44,16 +46,20 @@ struct QyReadResult {
 
 /// The bytes of a .qy file for these settings and items (in Data order).
 /// The text-length field of each entry is the byte length of its Text.
-std::string BuildQyFile(const DocSettings& settings, std::uint8_t rubyFileMode,
+std::string BuildQyFile(const QyrethSettings& settings, std::uint8_t rubyFileMode,
                         const std::vector<Qyreth_Data>& items);
 
-/// Brings the numeric settings of a document header into the ranges the
-/// properties dialog allows (sizes, page measure, intervals, editor metrics)
-/// and returns one line per value changed; empty when all were in range.
-QStringList clampHeaderValues(DocSettings& settings);
+/// Copies the values a document header carries (and the two line-breaking
+/// strings) from one settings record into another.
+void copyHeaderFields(const QyrethSettings& from, QyrethSettings& to);
+
+/// The fonts whose face names the header keeps, and the longest face name
+/// in CP932 bytes each field holds (a longer one would be cut at save).
+enum class HeaderFace { Label, Tree, Icon, Editor };
+std::size_t maxHeaderFaceBytes(HeaderFace which);
 
 /// Parses and checks the bytes of a .qy file. Entries must fill the file
-/// exactly; header values out of range are clamped (see adjusted).
+/// exactly; header values out of range are clamped by clampSettingValues (see adjusted).
 QyReadResult ParseQyFile(std::string_view bytes);
 
 /// Reads and checks a .qy file.

@@ -3,14 +3,16 @@
 // configuration file keep them between runs: window, views, editor,
 // short-cuts, tool bars and the recent-files list.
 //
+// A saved document carries the display part of these values in its .qy
+// header (QyFile.h lists which); opening it puts them into the same record,
+// so one change reaches the window, the document and the settings file.
+//
 // Font names, the line-breaking strings and RubyDiv are CP932 bytes as
-// stored (the names match DocSettings, which carries a subset of these values
-// in each document). Paths are Unicode and stored as CP932. Colours are
-// 0x00BBGGRR values (or a system-colour constant 0x80000000 + index).
-
-#include "DocSettings.h"
+// stored. Paths are Unicode and stored as CP932. Colours are 0x00BBGGRR
+// values (or a system-colour constant 0x80000000 + index).
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -22,6 +24,12 @@ inline constexpr int kShortCutCount = 64;
 inline constexpr int kToolBarCount = 6;
 inline constexpr int kToolButtonCount = 77;
 inline constexpr int kRecentFileMax = 5;
+/// Font sizes a file may set, in points.
+inline constexpr std::int32_t kMinFontSize = 4;
+inline constexpr std::int32_t kMaxFontSize = 200;
+/// The main window's smallest size.
+inline constexpr std::int32_t kMinWindowWidth = 100;
+inline constexpr std::int32_t kMinWindowHeight = 100;
 
 /// Short-cut codes in the order of kShortCutKeys: virtual key in the low byte,
 /// 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt; 0 = none.
@@ -40,6 +48,10 @@ struct ToolBarPos {
     bool operator==(const ToolBarPos&) const = default;
 };
 
+/// The default face of every font, "ＭＳ Ｐゴシック", in CP932.
+inline const std::string kDefaultFontName =
+    "\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E";
+
 /// "C:\My Documents", the stored default of CurDirectory; the caller
 /// translates it with platform::ProgramFolder::translateStoredPath.
 inline const QString kDefaultCurDirectory = QStringLiteral("C:\\My Documents");
@@ -57,6 +69,8 @@ struct QyrethSettings {
     std::int32_t Left = 100;
     std::int32_t Width = 600;
     std::int32_t Height = 400;
+    /// Width of the structure views' panel: kept by documents only.
+    std::int32_t LeftPanelWidth = 200;
     std::int32_t ActivePage = 0; ///< 0 labels, 1 tree, 2 icons
     bool ToolBar = true;
     std::int32_t AutoSaveMode = 0;
@@ -129,7 +143,10 @@ struct QyrethSettings {
     bool CountByCrLfMode = true;
     bool FlagCountDefault = true;
     std::int32_t AutoScrollInterval = 1000; ///< milliseconds
-    std::int32_t TateNakaYoko = 0;          ///< 0 to 255 (one byte in the configuration file)
+    /// Writing direction: it belongs to a document (its header), never to
+    /// the settings or configuration file.
+    bool VerticalWriting = false;
+    std::int32_t TateNakaYoko = 0; ///< 0 to 255 (one byte in the configuration file)
     std::int32_t PosToStrNumMode = 0;
     std::int32_t WheelGap = 2;
     bool RubyFileMode = false;
@@ -160,14 +177,22 @@ QyrethSettings defaultSettings(const QString& printPath, const ShortCutCodes& sh
 
 /// Keeps loaded values where the program can use them: the autosave interval
 /// within its range, ActivePage 0 to 2 (else 0), TateNakaYoko 0 to 255, at
-/// most kRecentFileMax recent files.
+/// most kRecentFileMax recent files, and every number the properties dialog
+/// edits within the dialog's range (clampSettingValues).
 void normalizeSettings(QyrethSettings& s);
+
+/// Brings the numbers the properties dialog edits into its ranges (font
+/// sizes, window, page measure, intervals, editor metrics, caret) and
+/// returns one line per value changed ("name：found → used"); empty when
+/// every value was in range. Used on values read from any file.
+QStringList clampSettingValues(QyrethSettings& s);
+
+/// Clears every short-cut whose key an earlier entry (in table order)
+/// already holds and returns the indexes cleared, in table order.
+std::vector<int> dropDuplicateShortCuts(ShortCutCodes& codes);
 
 /// Puts path at the head of the recent list (moving it up when it is there
 /// already) and keeps at most kRecentFileMax entries.
 void addRecentFile(std::vector<QString>& list, const QString& path);
-
-/// The display values of the settings that a saved document carries too.
-DocSettings documentSettings(const QyrethSettings& s);
 
 } // namespace core

@@ -103,6 +103,7 @@ TFormMain::TFormMain(const StartOptions& options, QWidget* parent)
     connectLinkCommands();
     connectCountCommands();
     connectArrangeCommands();
+    connectPropertyCommand();
     setRubyMode(true);
 
     // 8. Show it and start the clock.
@@ -336,9 +337,12 @@ void TFormMain::StopAutoScroll() {
 
 void TFormMain::SetShortCuts(const std::array<std::uint32_t, 64>& table) {
     std::span<const char* const> order = shortCutOrder();
-    for (std::size_t i = 0; i < order.size(); ++i)
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        // The stored table keeps every code, also one Qt cannot name.
+        m_appSettings.ShortCuts[i] = static_cast<std::uint16_t>(table[i]);
         if (QAction* a = action(QString::fromLatin1(order[i])))
             a->setShortcut(platform::shortCutToKeySequence(static_cast<std::uint16_t>(table[i])));
+    }
 }
 
 std::array<std::uint32_t, 64> TFormMain::GetShortCuts() const {

@@ -2,13 +2,14 @@
 // The main window of Qyreth: one document, its three structure views, the
 // editor, the command table with its menus, the status bar and the timers.
 
-#include "core/DocSettings.h"
 #include "core/DocumentState.h"
 #include "core/ManuscriptCount.h"
 #include "core/Settings.h"
 #include "core/TreeOutline.h"
 #include "mainwin/OutlineTree.h"
 #include "mainwin/PanelControlBar.h"
+
+#include "mainwin/PropertyData.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -17,6 +18,7 @@
 #include <QSet>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -42,6 +44,8 @@ class HelpWindow;
 class HintSwitch;
 class PositionCaption;
 class UiSizeStyle;
+
+class TPropertyDialog;
 
 /// The picture file name a paragraph links to: from the last ".jpg" or
 /// ".bmp" (any letter case) back to the character after the last of
@@ -218,6 +222,14 @@ public:
     const core::QyrethSettings& appSettings() const { return m_appSettings; }
     void ConfigOpenExecute();
     void ConfigSaveExecute();
+    /// The Property command: the properties dialog, then its values taken back.
+    void PropertyExecute();
+    /// Runs the properties dialog in place of its modal loop (tests): the
+    /// runner presses its buttons; the dialog's result decides.
+    using PropertyRunner = std::function<void(TPropertyDialog&)>;
+    static void setPropertyRunner(PropertyRunner runner);
+    /// The dialog's working copy as the window stands.
+    PropertyData propertyData() const;
     /// The design-time short-cuts in the stored table's order.
     static core::ShortCutCodes defaultShortCuts();
 
@@ -261,9 +273,11 @@ public:
     /// The outline of the tree view, and the tree view from an outline.
     core::TreeOutline outlineFromTree() const;
     void treeFromOutline(const core::TreeOutline& outline);
-    /// The display settings a saved document carries.
-    core::DocSettings currentSettings() const;
-    void applySettings(const core::DocSettings& settings);
+    /// Every setting as the window stands now (what is saved with a document
+    /// and written to the settings file).
+    core::QyrethSettings currentSettings() const;
+    /// Takes the values a document header carries from `document` and shows them.
+    void applySettings(const core::QyrethSettings& document);
     /// The recent-document entries of the File menu, newest first.
     const QStringList& recentFiles() const { return m_recentFiles; }
 
@@ -362,8 +376,14 @@ private:
     void restartAutoSave();
     bool closeQuestionAnswer(const QString& word);
     void applyAppSettings();
+    void applyDisplaySettings();
+    void applyShortCuts();
+    void connectPropertyCommand();
+    void setItemLabel(std::size_t index, const PropertyLabel& label);
+    void previewProperties(const PropertyData& data);
+    void takeProperties(const PropertyData& data, bool ok, const std::string& title, int firstLine);
     void collectAppSettings();
-    void applyViewLook(const core::DocSettings& d);
+    void applyViewLook(const core::QyrethSettings& d);
     void cleanUpWorkingFiles();
     void connectRubyCommands();
     void connectLinkCommands();
@@ -384,7 +404,6 @@ private:
     QAction* m_recentSeparator = nullptr;
     QList<QAction*> m_recentActions;
     QStringList m_recentFiles;
-    core::DocSettings m_settings;
     core::QyrethSettings m_appSettings;
     int m_autoSaveMode = 0;
     QMenu* m_menuEdit = nullptr;

@@ -26,12 +26,12 @@ std::int32_t storedLines(std::int64_t lines) {
 } // namespace
 
 core::CountUnit TFormMain::defaultCountUnit() const {
-    return core::DefaultUnit(m_settings.FlagCountDefault, m_settings.DefinablePageStrs,
-                             m_settings.DefinablePageLines);
+    return core::DefaultUnit(m_appSettings.FlagCountDefault, m_appSettings.DefinablePageStrs,
+                             m_appSettings.DefinablePageLines);
 }
 
 core::CountUnit TFormMain::specifiedCountUnit() const {
-    return core::PageUnit(m_settings.DefinablePageStrs, m_settings.DefinablePageLines);
+    return core::PageUnit(m_appSettings.DefinablePageStrs, m_appSettings.DefinablePageLines);
 }
 
 void TFormMain::connectCountCommands() {
@@ -48,13 +48,13 @@ void TFormMain::connectCountCommands() {
 void TFormMain::TextMainKeyDown(int key) {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
-    if (!m_settings.CountByCrLfMode)
+    if (!m_appSettings.CountByCrLfMode)
         return;
     // The Enter key has made its break: the caret starts the new paragraph.
     const TextModel& model = m_textMain->Model();
     if (model.GetFlagTitle(model.GetParagraphIndex()))
         return;
-    if (m_settings.FlagCountDefault)
+    if (m_appSettings.FlagCountDefault)
         CountGExecute();
     else
         CountPExecute();
@@ -100,7 +100,7 @@ TFormMain::CountResult TFormMain::CountData(std::size_t index, int first, int la
         d.LineCount = storedLines(r.lines);
         changed = true;
     }
-    if (setHeight && m_settings.CountToHeight)
+    if (setHeight && m_appSettings.CountToHeight)
         changed |= setCountedHeight(index, core::SplitPages(r.lines, unit.lines).pages, true);
     if (changed)
         markModified();
@@ -127,7 +127,7 @@ std::int64_t TFormMain::CountTreeLines(QTreeWidgetItem* node, const core::CountU
 std::int64_t TFormMain::CountTree(int index, QTreeWidgetItem* node, bool store,
                                   const core::CountUnit& unit) {
     const std::int64_t lines = CountTreeLines(node, unit);
-    if (store && index >= 0 && m_settings.CountSum && m_settings.CountToHeight &&
+    if (store && index >= 0 && m_appSettings.CountSum && m_appSettings.CountToHeight &&
         setCountedHeight(static_cast<std::size_t>(index), core::SplitPages(lines, unit.lines).pages,
                          true))
         markModified();
@@ -137,7 +137,7 @@ std::int64_t TFormMain::CountTree(int index, QTreeWidgetItem* node, bool store,
 void TFormMain::runCount(const core::CountUnit& unit) {
     const bool store = unit == defaultCountUnit();
     QTreeWidgetItem* node = m_treeView->currentItem();
-    const bool branch = node && node->childCount() > 0 && m_settings.CountSum;
+    const bool branch = node && node->childCount() > 0 && m_appSettings.CountSum;
     // The branch node's item is the one whose label shows the branch.
     int branchItem = -1;
     if (branch && nodeImage(node) != kFolderImage)
@@ -179,7 +179,7 @@ void TFormMain::menuToolCountResetClick() {
         changed |= d.LineCount != lines;
         d.LineCount = lines;
     }
-    if (m_settings.CountToHeight) {
+    if (m_appSettings.CountToHeight) {
         const core::TreeOutline outline = outlineFromTree();
         std::vector<std::int64_t> own(outline.size(), 0);
         std::vector<int> itemOf(outline.size(), -1);
@@ -194,7 +194,7 @@ void TFormMain::menuToolCountResetClick() {
         for (std::size_t k = 0; k < outline.size(); ++k) {
             if (itemOf[k] < 0 || heightLines[static_cast<std::size_t>(itemOf[k])] >= 0)
                 continue;
-            const bool branch = m_settings.CountSum && core::HasChildren(outline, k);
+            const bool branch = m_appSettings.CountSum && core::HasChildren(outline, k);
             heightLines[static_cast<std::size_t>(itemOf[k])] = branch ? sums[k] : own[k];
         }
         for (std::size_t i = 0; i < m_doc.Data.size(); ++i) {

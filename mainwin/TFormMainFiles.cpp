@@ -81,11 +81,17 @@ void TFormMain::treeFromOutline(const core::TreeOutline& outline) {
             m_treeView->addTopLevelItem(newNode(d.Title, std::max(0, ColorToIndex(d.Color))));
 }
 
-core::DocSettings TFormMain::currentSettings() const {
-    core::DocSettings s = m_settings;
-    s.Width = width();
-    s.Height = height();
+core::QyrethSettings TFormMain::currentSettings() const {
+    core::QyrethSettings s = m_appSettings;
+    const QRect g = geometry();
+    s.Left = g.left();
+    s.Top = g.top();
+    s.Width = g.width();
+    s.Height = g.height();
     s.LeftPanelWidth = m_splitter->sizes().value(0, s.LeftPanelWidth);
+    s.ActivePage = activeView();
+    s.CurDirectory = m_doc.CurDirectory;
+    s.RecentFiles.assign(m_recentFiles.begin(), m_recentFiles.end());
     s.ForbiddenLineTop = m_textMain->GetForbiddenLineTop();
     s.ForbiddenLineBottom = m_textMain->GetForbiddenLineBottom();
     s.LineGap = m_textMain->GetLineGap();
@@ -98,23 +104,36 @@ core::DocSettings TFormMain::currentSettings() const {
     s.RubyMargin = m_textMain->GetRubyMargin();
     s.RubyDiv = m_textMain->GetRubyDiv();
     s.RubyColor = m_textMain->GetRubyColor();
+    collectToolBarSettings(s);
     return s;
 }
 
-void TFormMain::applySettings(const core::DocSettings& s) {
-    m_settings = s;
+void TFormMain::applySettings(const core::QyrethSettings& document) {
+    core::copyHeaderFields(document, m_appSettings);
+    applyDisplaySettings();
+}
+
+void TFormMain::applyDisplaySettings() {
+    const core::QyrethSettings& s = m_appSettings;
     resize(s.Width, s.Height);
     const int total = m_splitter->width();
     m_splitter->setSizes({s.LeftPanelWidth, std::max(100, total - s.LeftPanelWidth)});
-    m_textMain->SetForbiddenLineTop(s.ForbiddenLineTop);
-    m_textMain->SetForbiddenLineBottom(s.ForbiddenLineBottom);
-    m_textMain->SetLineGap(s.LineGap);
-    m_textMain->SetMargin(s.Margin);
-    m_textMain->SetEndMargin(s.EndMargin);
-    m_textMain->SetCharacterExtra(s.CharacterExtra);
+    // Each of these re-breaks the whole text: only a changed value is set.
+    if (m_textMain->GetForbiddenLineTop() != s.ForbiddenLineTop)
+        m_textMain->SetForbiddenLineTop(s.ForbiddenLineTop);
+    if (m_textMain->GetForbiddenLineBottom() != s.ForbiddenLineBottom)
+        m_textMain->SetForbiddenLineBottom(s.ForbiddenLineBottom);
+    if (m_textMain->GetLineGap() != s.LineGap)
+        m_textMain->SetLineGap(s.LineGap);
+    if (m_textMain->GetMargin() != s.Margin)
+        m_textMain->SetMargin(s.Margin);
+    if (m_textMain->GetEndMargin() != s.EndMargin)
+        m_textMain->SetEndMargin(s.EndMargin);
+    if (m_textMain->GetCharacterExtra() != s.CharacterExtra)
+        m_textMain->SetCharacterExtra(s.CharacterExtra);
     // A page size of 0 from a file would divide by zero.
-    m_settings.DefinablePageStrs = core::ClampPageSize(s.DefinablePageStrs);
-    m_settings.DefinablePageLines = core::ClampPageSize(s.DefinablePageLines);
+    m_appSettings.DefinablePageStrs = core::ClampPageSize(s.DefinablePageStrs);
+    m_appSettings.DefinablePageLines = core::ClampPageSize(s.DefinablePageLines);
     applyViewLook(s);
     setWritingDirection(s.VerticalWriting);
     // A document brings its tool-bar switch with it.
@@ -152,7 +171,7 @@ void TFormMain::RebuildViews(const core::TreeOutline& outline) {
         copyLabelGeometry(m_doc.Data[i], static_cast<int>(i));
     m_labelBox->SetSelIndex(0);
     treeFromOutline(outline);
-    if (m_settings.NodeExpand)
+    if (m_appSettings.NodeExpand)
         m_treeView->expandAll();
     ShowSelData(AllViews);
     m_doc.Modified = false;

@@ -144,7 +144,8 @@ void TFormMain::setAutoScroll(int direction) {
     action("AutoScrollUp")->setChecked(direction < 0);
     action("AutoScrollDown")->setChecked(direction > 0);
     m_autoScroll = direction;
-    if (direction == 0)
+    // An interval of 0 keeps the text still (a 0 ms timer would fire without pause).
+    if (direction == 0 || m_appSettings.AutoScrollInterval <= 0)
         m_timerAutoScroll->stop();
     else
         m_timerAutoScroll->start();

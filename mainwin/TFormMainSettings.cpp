@@ -15,8 +15,13 @@
 #include "platform/Messages.h"
 #include "platform/ProgramFolder.h"
 
+#include "WindowPlacement.h"
+
 #include <QDir>
+#include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -35,6 +40,31 @@ void setColours(QWidget* w, std::uint32_t text, std::uint32_t background) {
     pal.setColor(QPalette::WindowText, platform::toQColor(text));
     pal.setColor(QPalette::Base, platform::toQColor(background));
     w->setPalette(pal);
+}
+
+/// The name a configuration file is written under: ".cfg" is added only
+/// when the name does not end with it already.
+QString withCfgExtension(const QString& name) {
+    return name.endsWith(QStringLiteral(".cfg"), Qt::CaseInsensitive)
+               ? name
+               : name + QStringLiteral(".cfg");
+}
+
+QString printPathQuestion(const QString& path) {
+    return QStringLiteral("設定ファイルは印刷に使うプログラムを次のものに変えます.\r\n") +
+           QDir::toNativeSeparators(path) + QStringLiteral("\r\n変更してよろしいですか？");
+}
+
+/// Icon view scroll bars drawn flat: no arrows, a plain trough and handle.
+void setFlatScrollBars(QAbstractScrollArea* area, bool flat) {
+    static const QString kFlat =
+        QStringLiteral("QScrollBar{border:none;background:#ececec;margin:0}"
+                       "QScrollBar:vertical{width:12px}QScrollBar:horizontal{height:12px}"
+                       "QScrollBar::handle{background:#b4b4b4;min-height:16px;min-width:16px}"
+                       "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;border:none}"
+                       "QScrollBar::add-page,QScrollBar::sub-page{background:none}");
+    for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+        bar->setStyleSheet(flat ? kFlat : QString());
 }
 
 } // namespace
@@ -62,81 +92,103 @@ void TFormMain::LoadSettings() {
 }
 
 void TFormMain::applyAppSettings() {
-    const core::QyrethSettings& s = m_appSettings;
+    core::QyrethSettings& s = m_appSettings;
+    // A window stored off every screen (a screen since removed) opens on
+    // the primary one.
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect place = placeOnScreen(QRect(s.Left, s.Top, s.Width, s.Height), screens,
+                                      primary ? primary->availableGeometry() : QRect());
+    s.Left = place.left();
+    s.Top = place.top();
+    s.Width = std::max(core::kMinWindowWidth, place.width());
+    s.Height = std::max(core::kMinWindowHeight, place.height());
     setGeometry(s.Left, s.Top, s.Width, s.Height);
     m_doc.CurDirectory = platform::ProgramFolder::translateStoredPath(s.CurDirectory);
     if (!m_doc.CurDirectory.isEmpty() && !m_doc.CurDirectory.endsWith(QLatin1Char('/')))
         m_doc.CurDirectory += QLatin1Char('/');
-    m_doc.DefaultLabelWidth = s.DefaultLabelWidth;
     m_doc.RubyFileMode = s.RubyFileMode ? 1 : 0;
-    m_canNoTitleData = s.CanNoTitleData;
-    m_tempDelete = s.TempDlete;
     m_recentFiles.clear();
     for (const QString& f : s.RecentFiles)
         m_recentFiles << f;
     updateRecentMenu();
-    std::array<std::uint32_t, 64> table{};
-    for (std::size_t i = 0; i < table.size(); ++i)
-        table[i] = s.ShortCuts[i];
-    SetShortCuts(table);
-    setAutoSave(s.AutoSaveMode, s.AutoSaveInterval);
-    applyToolBarSettings(s);
-    m_timerAutoScroll->setInterval(std::max(1, s.AutoScrollInterval));
-
-    // The display values a document also carries.
-    core::DocSettings d = core::documentSettings(s);
-    d.LeftPanelWidth = m_settings.LeftPanelWidth;
-    applySettings(d);
-    m_textMain->SetCaretWeight(static_cast<short>(s.CaretWeight));
-    m_textMain->SetTateNakaYoko(s.TateNakaYoko);
-    m_textMain->SetPosToStrNumMode(s.PosToStrNumMode);
-    m_textMain->SetWheelGap(s.WheelGap);
+    applyShortCuts();
+    applyDisplaySettings();
+    applyToolBarSettings(m_appSettings);
 }
 
-void TFormMain::applyViewLook(const core::DocSettings& d) {
+void TFormMain::applyShortCuts() {
+    // A key the file gives twice would make both commands dead: it stays
+    // with the first in table order, and the user hears of it once.
+    const std::vector<int> dropped = core::dropDuplicateShortCuts(m_appSettings.ShortCuts);
+    if (!dropped.empty()) {
+        QStringList names;
+        for (int i : dropped)
+            names << QString::fromLatin1(core::kShortCutKeys[static_cast<std::size_t>(i)]);
+        platform::tell(this,
+                       QStringLiteral("同じショートカットキーが複数の操作に割り当てられていました."
+                                      "\r\n次の操作の割り当てを外しました：") +
+                           names.join(QStringLiteral("、")),
+                       platform::Severity::Warning);
+    }
+    std::array<std::uint32_t, 64> table{};
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = m_appSettings.ShortCuts[i];
+    SetShortCuts(table);
+}
+
+void TFormMain::applyViewLook(const core::QyrethSettings& d) {
     m_labelBox->setFont(storedFont(d.LblFontName, d.LblFontSize));
     m_labelBox->SetFontColor(platform::toQColor(d.LblFontColor));
     m_labelBox->SetColor(platform::toQColor(d.LblBkColor));
     m_labelBox->SetFillMode(d.LblLabelFill);
+    m_doc.DefaultLabelWidth = d.DefaultLabelWidth;
     m_treeView->setFont(storedFont(d.TreFontName, d.TreFontSize));
     setColours(m_treeView, d.TreFontColor, d.TreBkColor);
     m_treeView->setIndentation(std::clamp(d.NodeLength, 0, 200));
     m_listView->setFont(storedFont(d.IcoFontName, d.IcoFontSize));
     setColours(m_listView, d.IcoFontColor, d.IcoBkColor);
-    m_textMain->setFont(storedFont(d.DefaultFontName, d.DefaultFontSize));
+    setFlatScrollBars(m_listView, d.FlatScrollBars);
+    if (const QFont f = storedFont(d.DefaultFontName, d.DefaultFontSize); f != m_textMain->font())
+        m_textMain->setFont(f);
     m_textMain->SetFontColor(d.DefaultFontColor);
     m_textMain->SetColor(d.DefaultBkColor);
     m_textMain->SetEOLColor(d.EOFColor);
     m_textMain->SetTitleColor(d.TitleColor);
     m_textMain->SetSelColor(d.SelColor);
     m_textMain->SetSelBkColor(d.SelBkColor);
+    m_textMain->SetProgressBar(d.ProgressBar);
     m_textMain->SetProgressColor(d.ProgressColor);
     m_textMain->SetProgressBkColor(d.ProgressBkColor);
     m_textMain->SetRubyColor(d.RubyColor);
-    m_textMain->SetRubyFontHeight(d.RubyFontHeight);
-    m_textMain->SetRubyMargin(d.RubyMargin);
+    if (m_textMain->GetRubyFontHeight() != d.RubyFontHeight)
+        m_textMain->SetRubyFontHeight(d.RubyFontHeight);
+    if (m_textMain->GetRubyMargin() != d.RubyMargin)
+        m_textMain->SetRubyMargin(d.RubyMargin);
     m_textMain->SetRubyDiv(d.RubyDiv);
     m_textMain->SetCompositionFont(storedFont(d.CompFontName, d.CompFontSize));
+    m_textMain->SetCompositionFontColor(d.CompFontColor);
+    m_textMain->SetCompositionColor(d.CompBkColor);
     m_textMain->SetCompositionClauseFont(storedFont(d.CompClauseFontName, d.CompClauseFontSize));
+    m_textMain->SetCompositionClauseFontColor(d.CompClauseFontColor);
+    m_textMain->SetCompositionClauseColor(d.CompClauseBkColor);
+    m_textMain->SetCaretWeight(static_cast<short>(d.CaretWeight));
+    m_textMain->SetTateNakaYoko(d.TateNakaYoko);
+    m_textMain->SetPosToStrNumMode(d.PosToStrNumMode);
+    m_textMain->SetWheelGap(d.WheelGap);
+    m_canNoTitleData = d.CanNoTitleData;
+    m_tempDelete = d.TempDlete;
+    setAutoSave(d.AutoSaveMode, d.AutoSaveInterval);
+    // An interval of 0 keeps the text still rather than scrolling without pause.
     m_timerAutoScroll->setInterval(std::max(1, d.AutoScrollInterval));
+    if (d.AutoScrollInterval <= 0)
+        m_timerAutoScroll->stop();
 }
 
 void TFormMain::collectAppSettings() {
-    core::QyrethSettings& s = m_appSettings;
-    const QRect g = geometry();
-    s.Left = g.left();
-    s.Top = g.top();
-    s.Width = g.width();
-    s.Height = g.height();
-    s.ActivePage = activeView();
-    s.CurDirectory = m_doc.CurDirectory;
-    s.RecentFiles.assign(m_recentFiles.begin(), m_recentFiles.end());
-    const std::array<std::uint32_t, 64> table = GetShortCuts();
-    for (std::size_t i = 0; i < table.size(); ++i)
-        s.ShortCuts[i] = static_cast<std::uint16_t>(table[i]);
-    s.ForbiddenLineTop = m_textMain->GetForbiddenLineTop();
-    s.ForbiddenLineBottom = m_textMain->GetForbiddenLineBottom();
-    collectToolBarSettings(s);
+    m_appSettings = currentSettings();
 }
 
 bool TFormMain::SaveSettings() {
@@ -161,7 +213,14 @@ void TFormMain::ConfigOpenExecute() {
         QString error;
         const core::CountUnit unit = defaultCountUnit();
         // The running program's recent documents stay as they are.
-        if (core::ReadConfigFile(name, m_appSettings, &error, core::RecentFiles::Keep)) {
+        core::QyrethSettings read = m_appSettings;
+        if (core::ReadConfigFile(name, read, &error, core::RecentFiles::Keep)) {
+            // The print program path says what Print starts: a file must not
+            // change it unseen.
+            if (read.PrintPath != m_appSettings.PrintPath &&
+                !platform::confirm(this, printPathQuestion(read.PrintPath)))
+                read.PrintPath = m_appSettings.PrintPath;
+            m_appSettings = std::move(read);
             applyAppSettings();
             // Stored counts are in the default unit: a new unit recounts them.
             if (defaultCountUnit() != unit)
@@ -180,10 +239,9 @@ void TFormMain::ConfigSaveExecute() {
     if (!name.isEmpty()) {
         collectAppSettings();
         QString error;
-        if (!core::WriteConfigFile(name + QStringLiteral(".cfg"), m_appSettings, &error))
-            platform::tell(this,
-                           error.isEmpty() ? QStringLiteral("%1.cfg を書き込めません.").arg(name)
-                                           : error,
+        const QString file = withCfgExtension(name);
+        if (!core::WriteConfigFile(file, m_appSettings, &error))
+            platform::tell(this, error.isEmpty() ? core::configFileWriteErrorText(file) : error,
                            platform::Severity::Error);
     }
     restartAutoSave();

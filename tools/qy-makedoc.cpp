@@ -4,9 +4,9 @@
 //
 //   qy-makedoc FOLDER FILE...          one item per file
 //   qy-makedoc --split N FOLDER FILE   N items cut at line ends
-#include "core/DocSettings.h"
 #include "core/DocumentState.h"
 #include "core/FileSet.h"
+#include "core/Settings.h"
 #include "core/TitleRules.h"
 #include "core/TreeOutline.h"
 #include "platform/Cp932.h"
@@ -81,7 +81,7 @@ int main(int argc, char* argv[]) {
     for (std::size_t i = 0; i < doc.Data.size(); ++i)
         doc.AssignNextJournal(i);
     core::SaveResult r =
-        core::SaveDataAs(folder, doc, core::DocSettings(), core::flatOutline(titles));
+        core::SaveDataAs(folder, doc, core::QyrethSettings(), core::flatOutline(titles));
     if (!r.ok) {
         std::fprintf(stderr, "qy-makedoc: %s\n", qPrintable(r.error));
         return 1;

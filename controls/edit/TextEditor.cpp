@@ -59,7 +59,7 @@ int HitOffset(const TextModel& model, int line, int x, int mode) {
         if (x == right)
             return at + c.len();
         if (x < right)
-            return at + (mode == 1 ? c.len() : 0);
+            return at + (mode == 1 || (mode == 2 && 2 * (x - left) >= c.width()) ? c.len() : 0);
         left = right;
     }
     return l.Length();

@@ -65,9 +65,8 @@ bool GetSelPos(std::string_view line, int offset, ClauseRange& out);
 
 /// The byte offset in a display line under x pixels along it from its start
 /// (downwards in a column): before the character under x with mode 0, after
-/// it with mode 1; an x exactly on a character edge gives that edge. Inside
-/// an upright run of vertical writing each character has its share of the
-/// run's cell.
+/// it with mode 1, at the nearer edge with mode 2; an x exactly on a character edge gives that
+/// edge. Inside an upright run of vertical writing each character has its share of the run's cell.
 int HitOffset(const TextModel& model, int line, int x, int mode);
 
 class TextEditor {

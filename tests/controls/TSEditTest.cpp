@@ -85,7 +85,8 @@ void TSEditTest::propertyRanges_data() {
     QTest::newRow("TateNakaYoko 4") << "TateNakaYoko" << 4 << 4;
     QTest::newRow("TateNakaYoko 5") << "TateNakaYoko" << 5 << 2;
     QTest::newRow("PosToStrNumMode 1") << "PosToStrNumMode" << 1 << 1;
-    QTest::newRow("PosToStrNumMode 2") << "PosToStrNumMode" << 2 << 0;
+    QTest::newRow("PosToStrNumMode 2") << "PosToStrNumMode" << 2 << 2;
+    QTest::newRow("PosToStrNumMode 3") << "PosToStrNumMode" << 3 << 0;
     QTest::newRow("CaretWeight 0") << "CaretWeight" << 0 << 2;
     QTest::newRow("CaretWeight 3") << "CaretWeight" << 3 << 3;
     QTest::newRow("LineGap 0") << "LineGap" << 0 << 20;

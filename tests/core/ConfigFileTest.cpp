@@ -75,7 +75,7 @@ TEST(ConfigFileTest, WritesTheLayoutByteForByte) {
                                                           {16, 2},
                                                           {24, 0xFFFFFFFF},
                                                           {28, 120000},
-                                                          {36, 0},
+                                                          {36, 2},
                                                           {40, 2},
                                                           {44, 10},
                                                           {48, 0x010203},

@@ -49,7 +49,7 @@ class FileSetTest : public ::testing::Test {
 protected:
     QTemporaryDir work, docs;
     DocumentState doc{work.path(), kStart, 30};
-    DocSettings settings;
+    QyrethSettings settings;
     TreeOutline tree;
 
     QString folder() const { return docs.filePath(QStringLiteral("Novel")); }

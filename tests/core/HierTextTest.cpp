@@ -365,7 +365,7 @@ TEST(HierTextCorpus, ImportSaveReopenExport) {
     const std::string exported =
         BuildHierText(r.tree, inlineTexts(*r.state), kNotationAozora, kDiv).bytes;
     ASSERT_TRUE(
-        SaveDataAs(files.filePath(QStringLiteral("doc")), *r.state, DocSettings{}, r.tree).ok);
+        SaveDataAs(files.filePath(QStringLiteral("doc")), *r.state, QyrethSettings{}, r.tree).ok);
     LoadResult reopened = LoadData(r.state->DocFileName, current);
     ASSERT_TRUE(reopened.ok) << reopened.error.toStdString();
     EXPECT_EQ(reopened.tree, r.tree);

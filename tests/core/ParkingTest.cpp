@@ -32,7 +32,8 @@ protected:
         doc.Data.push_back(doc.newItem("X"));
         doc.Data[2].Text = "saved X\r\n";
         ASSERT_TRUE(
-            SaveDataAs(docs.filePath("Doc"), doc, DocSettings{}, flatOutline({"A", "B", "X"})).ok);
+            SaveDataAs(docs.filePath("Doc"), doc, QyrethSettings{}, flatOutline({"A", "B", "X"}))
+                .ok);
         folder = docs.filePath("Doc");
     }
 
@@ -246,7 +247,7 @@ TEST_F(ParkingTest, ATempThatIsALinkIsNeverFollowed) {
         << shown.join("|").toStdString();
 
     // Saving keeps the link as it is.
-    SaveResult s = SaveDocument(doc, DocSettings{}, flatOutline({"B", "X"}));
+    SaveResult s = SaveDocument(doc, QyrethSettings{}, flatOutline({"B", "X"}));
     EXPECT_TRUE(s.ok) << s.error.toStdString();
     EXPECT_TRUE(QFileInfo(folder + "/Temp").isSymLink());
     EXPECT_EQ(outside.contents(), before);
@@ -274,7 +275,7 @@ TEST_F(ParkingTest, ItemAndSideFilesThatAreLinksAreLeftAlone) {
 
     // A save does not replace the link; it says so and keeps the old set.
     opened.Data[1].Text = "typed\r\n";
-    SaveResult s = SaveDocument(opened, DocSettings{}, flatOutline({"A", "B", "X"}));
+    SaveResult s = SaveDocument(opened, QyrethSettings{}, flatOutline({"A", "B", "X"}));
     EXPECT_FALSE(s.ok);
     EXPECT_TRUE(s.error.contains("B.txt")) << s.error.toStdString();
     EXPECT_TRUE(QFileInfo(folder + "/B.txt").isSymLink());

@@ -50,7 +50,7 @@ const std::string kPo = "\x83\x7C";           // ポ
 TEST(QyFileTest, UntitledDocumentLayoutByteForByte) {
     Qyreth_Data d;
     d.Title = kUntitledTitle;
-    const std::string b = BuildQyFile(DocSettings{}, 0, {d});
+    const std::string b = BuildQyFile(QyrethSettings{}, 0, {d});
 
     ASSERT_EQ(b.size(), 4u + 356 + 6 + 4 + 52 + 4);
     EXPECT_EQ(u32At(b, 0), 1u);
@@ -85,7 +85,7 @@ TEST(QyFileTest, UntitledDocumentLayoutByteForByte) {
 }
 
 TEST(QyFileTest, RoundTripKeepsEverySettingAndEntryField) {
-    DocSettings s;
+    QyrethSettings s;
     s.Width = 1234;
     s.LeftPanelWidth = 5;
     s.ToolBar = false;
@@ -114,7 +114,7 @@ TEST(QyFileTest, RoundTripKeepsEverySettingAndEntryField) {
 }
 
 TEST(QyFileTest, TextFieldsAreCutAtACharacterBoundary) {
-    DocSettings s;
+    QyrethSettings s;
     std::string longName;
     for (int i = 0; i < 15; ++i)
         longName += "\x82\xA0"; // あ
@@ -129,7 +129,7 @@ TEST(QyFileTest, TextFieldsAreCutAtACharacterBoundary) {
 }
 
 TEST(QyFileTest, TextLengthFieldDoesNotInfluenceReading) {
-    std::string b = BuildQyFile(DocSettings{}, 0, {item("a", 0), item("b", 1)});
+    std::string b = BuildQyFile(QyrethSettings{}, 0, {item("a", 0), item("b", 1)});
     putU32(b, 370 + 36, 0xFFFFFFFF);
     QyReadResult r = ParseQyFile(b);
     ASSERT_TRUE(r.ok);
@@ -137,7 +137,7 @@ TEST(QyFileTest, TextLengthFieldDoesNotInfluenceReading) {
 }
 
 TEST(QyFileTest, HostileFilesAreRefusedWithAMessageNamingTheFault) {
-    const std::string good = BuildQyFile(DocSettings{}, 0, {item("a", 0), item("b", 1)});
+    const std::string good = BuildQyFile(QyrethSettings{}, 0, {item("a", 0), item("b", 1)});
     const std::size_t entry0 = 370, entry1 = 370 + 52 + 1;
     struct Case {
         const char* name;
@@ -202,42 +202,42 @@ TEST(QyFileTest, HostileFilesAreRefusedWithAMessageNamingTheFault) {
 TEST(QyFileTest, HeaderValuesAreBroughtIntoTheSettingsRanges) {
     struct Case {
         const char* name;
-        std::function<void(DocSettings&)> set;
-        std::function<std::int32_t(const DocSettings&)> get;
+        std::function<void(QyrethSettings&)> set;
+        std::function<std::int32_t(const QyrethSettings&)> get;
         std::int32_t expected;
         const char* reported; // empty: in range, nothing said
     };
     const std::vector<Case> cases = {
-        {"huge editor font", [](DocSettings& s) { s.DefaultFontSize = 100000; },
-         [](const DocSettings& s) { return s.DefaultFontSize; }, 200,
+        {"huge editor font", [](QyrethSettings& s) { s.DefaultFontSize = 100000; },
+         [](const QyrethSettings& s) { return s.DefaultFontSize; }, 200,
          "テキストのフォントサイズ：100000 → 200"},
-        {"zero label font", [](DocSettings& s) { s.LblFontSize = 0; },
-         [](const DocSettings& s) { return s.LblFontSize; }, 4, "ラベルのフォントサイズ：0 → 4"},
-        {"negative tree font", [](DocSettings& s) { s.TreFontSize = -9; },
-         [](const DocSettings& s) { return s.TreFontSize; }, 4, "ツリーのフォントサイズ"},
-        {"zero page characters", [](DocSettings& s) { s.DefinablePageStrs = 0; },
-         [](const DocSettings& s) { return s.DefinablePageStrs; }, 1, "指定頁の字数：0 → 1"},
-        {"page lines 1000", [](DocSettings& s) { s.DefinablePageLines = 1000; },
-         [](const DocSettings& s) { return s.DefinablePageLines; }, 999, "指定頁の行数"},
-        {"page lines 999", [](DocSettings& s) { s.DefinablePageLines = 999; },
-         [](const DocSettings& s) { return s.DefinablePageLines; }, 999, ""},
-        {"zero window", [](DocSettings& s) { s.Width = 0, s.LeftPanelWidth = 50; },
-         [](const DocSettings& s) { return s.Width; }, 100, "ウィンドウの幅"},
-        {"negative margin", [](DocSettings& s) { s.Margin = -1; },
-         [](const DocSettings& s) { return s.Margin; }, 0, "マージン"},
-        {"scroll interval 10^6", [](DocSettings& s) { s.AutoScrollInterval = 1000000; },
-         [](const DocSettings& s) { return s.AutoScrollInterval; }, 999999, "自動スクロール"},
-        {"scroll interval 0", [](DocSettings& s) { s.AutoScrollInterval = 0; },
-         [](const DocSettings& s) { return s.AutoScrollInterval; }, 0, ""},
-        {"ruby height 1", [](DocSettings& s) { s.RubyFontHeight = 1; },
-         [](const DocSettings& s) { return s.RubyFontHeight; }, 2, "ルビの大きさ"},
-        {"ruby beyond the line gap", [](DocSettings& s) { s.RubyMargin = 500; },
-         [](const DocSettings& s) { return s.RubyMargin; }, 20, "ルビの距離"},
-        {"indent", [](DocSettings& s) { s.NodeLength = INT32_MIN; },
-         [](const DocSettings& s) { return s.NodeLength; }, 0, "ノード長"},
+        {"zero label font", [](QyrethSettings& s) { s.LblFontSize = 0; },
+         [](const QyrethSettings& s) { return s.LblFontSize; }, 4, "ラベルのフォントサイズ：0 → 4"},
+        {"negative tree font", [](QyrethSettings& s) { s.TreFontSize = -9; },
+         [](const QyrethSettings& s) { return s.TreFontSize; }, 4, "ツリーのフォントサイズ"},
+        {"zero page characters", [](QyrethSettings& s) { s.DefinablePageStrs = 0; },
+         [](const QyrethSettings& s) { return s.DefinablePageStrs; }, 1, "指定頁の字数：0 → 1"},
+        {"page lines 1000", [](QyrethSettings& s) { s.DefinablePageLines = 1000; },
+         [](const QyrethSettings& s) { return s.DefinablePageLines; }, 999, "指定頁の行数"},
+        {"page lines 999", [](QyrethSettings& s) { s.DefinablePageLines = 999; },
+         [](const QyrethSettings& s) { return s.DefinablePageLines; }, 999, ""},
+        {"zero window", [](QyrethSettings& s) { s.Width = 0, s.LeftPanelWidth = 50; },
+         [](const QyrethSettings& s) { return s.Width; }, 100, "ウィンドウの幅"},
+        {"negative margin", [](QyrethSettings& s) { s.Margin = -1; },
+         [](const QyrethSettings& s) { return s.Margin; }, 0, "マージン"},
+        {"scroll interval 10^6", [](QyrethSettings& s) { s.AutoScrollInterval = 1000000; },
+         [](const QyrethSettings& s) { return s.AutoScrollInterval; }, 999999, "自動スクロール"},
+        {"scroll interval 0", [](QyrethSettings& s) { s.AutoScrollInterval = 0; },
+         [](const QyrethSettings& s) { return s.AutoScrollInterval; }, 0, ""},
+        {"ruby height 1", [](QyrethSettings& s) { s.RubyFontHeight = 1; },
+         [](const QyrethSettings& s) { return s.RubyFontHeight; }, 2, "ルビの大きさ"},
+        {"ruby beyond the line gap", [](QyrethSettings& s) { s.RubyMargin = 500; },
+         [](const QyrethSettings& s) { return s.RubyMargin; }, 20, "ルビの距離"},
+        {"indent", [](QyrethSettings& s) { s.NodeLength = INT32_MIN; },
+         [](const QyrethSettings& s) { return s.NodeLength; }, 0, "ノード長"},
     };
     for (const Case& c : cases) {
-        DocSettings s;
+        QyrethSettings s;
         c.set(s);
         QyReadResult r = ParseQyFile(BuildQyFile(s, 0, {item("a", 0)}));
         ASSERT_TRUE(r.ok) << c.name;
@@ -252,11 +252,11 @@ TEST(QyFileTest, HeaderValuesAreBroughtIntoTheSettingsRanges) {
         }
     }
     // The defaults are all in range.
-    EXPECT_TRUE(ParseQyFile(BuildQyFile(DocSettings{}, 0, {item("a", 0)})).adjusted.isEmpty());
+    EXPECT_TRUE(ParseQyFile(BuildQyFile(QyrethSettings{}, 0, {item("a", 0)})).adjusted.isEmpty());
 }
 
 TEST(QyFileTest, EveryTruncationIsRefused) {
-    const std::string good = BuildQyFile(DocSettings{}, 0, {item("abc", 0), item(kSo, 1)});
+    const std::string good = BuildQyFile(QyrethSettings{}, 0, {item("abc", 0), item(kSo, 1)});
     for (std::size_t n = 0; n < good.size(); ++n) {
         QyReadResult r = ParseQyFile(std::string_view(good).substr(0, n));
         EXPECT_FALSE(r.ok) << n;
@@ -273,7 +273,8 @@ TEST(QyFileTest, ReadTitlesInEntryOrder) {
     EXPECT_TRUE(titles.empty());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    const std::string b = BuildQyFile(DocSettings{}, 0, {item("z", 0), item(kSo, 1), item("a", 2)});
+    const std::string b =
+        BuildQyFile(QyrethSettings{}, 0, {item("z", 0), item(kSo, 1), item("a", 2)});
     f.write(b.data(), static_cast<qint64>(b.size()));
     f.close();
     ASSERT_TRUE(ReadTitles(path, titles));

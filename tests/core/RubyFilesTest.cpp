@@ -52,14 +52,14 @@ TEST(RubyFilesTest, SideFilesTravelBetweenWorkFolderAndDocument) {
     doc.Data.push_back(doc.newItem("C"));
     writeBytes(work.filePath("A.rby"), rubyFile(1, 1));
     ASSERT_TRUE(
-        SaveDataAs(docs.filePath("D"), doc, DocSettings{}, flatOutline({"A", "B", "C"})).ok);
+        SaveDataAs(docs.filePath("D"), doc, QyrethSettings{}, flatOutline({"A", "B", "C"})).ok);
     const QString folder = docs.filePath("D");
     EXPECT_EQ(readBytes(folder + "/A.rby"), rubyFile(1, 1));
     EXPECT_FALSE(QFile::exists(folder + "/B.rby")); // B never had annotations
 
     // A saved side file whose item has no working copy is kept.
     writeBytes(folder + "/B.rby", rubyFile(0, 0));
-    ASSERT_TRUE(SaveDocument(doc, DocSettings{}, flatOutline({"A", "B", "C"})).ok);
+    ASSERT_TRUE(SaveDocument(doc, QyrethSettings{}, flatOutline({"A", "B", "C"})).ok);
     EXPECT_EQ(readBytes(folder + "/B.rby"), rubyFile(0, 0));
 
     // Opening copies the sound side files into the work folder.
@@ -99,7 +99,7 @@ TEST(AutoSaveTest, FolderHoldsACompleteSetAndGoesAway) {
     ASSERT_TRUE(t.ok);
     EXPECT_EQ(t.fileName, program.path() + "/AutoSave/AutoSave.qy");
     ASSERT_TRUE(
-        SaveData(t.folder, t.fileName, doc, DocSettings{}, flatOutline({kUntitledTitle})).ok);
+        SaveData(t.folder, t.fileName, doc, QyrethSettings{}, flatOutline({kUntitledTitle})).ok);
     EXPECT_TRUE(doc.Modified);
     EXPECT_TRUE(LoadData(t.fileName, doc).ok);
     writeBytes(t.folder + "/Temp/parked.txt", "x");

@@ -65,7 +65,7 @@ protected:
     QString pristine = base.filePath("pristine"), folder = base.filePath("Novel");
     QString qy = folder + "/Novel.qy";
     DocumentState oldDoc{oldWork, kStart, 30}, newDoc{newWork, kStart, 30};
-    DocSettings oldSettings, newSettings;
+    QyrethSettings oldSettings, newSettings;
     TreeOutline oldTree, newTree;
     std::string oldSnap, newSnap;
 

@@ -39,7 +39,7 @@ inline QyrethSettings changedSettings() {
     s.UIDefaultSize = true;
     s.CanNoTitleData = true;
     s.PopHint = false;
-    s.ImportRubyType = 0;
+    s.ImportRubyType = 2;
     s.ExportRubyType = 2;
     s.PrintPath = QStringLiteral("/usr/bin/Folioset");
     s.TempDlete = false;

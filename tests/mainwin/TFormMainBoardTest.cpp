@@ -90,7 +90,7 @@ private Q_SLOTS:
         doc.Data[0].LabelWidth = -10;
         doc.Data[0].LabelHeight = 0;
         const QString folder = m_home.path() + "/Damaged";
-        QVERIFY(core::SaveDataAs(folder, doc, core::DocSettings{},
+        QVERIFY(core::SaveDataAs(folder, doc, core::QyrethSettings{},
                                  core::flatOutline({doc.Data[0].Title}))
                     .ok);
 
@@ -109,7 +109,7 @@ private Q_SLOTS:
         core::DocumentState doc(work.path(), QDateTime::currentDateTime());
         doc.Data.push_back(doc.newItem("B"));
         const QString folder = m_home.path() + "/Twice";
-        QVERIFY(core::SaveDataAs(folder, doc, core::DocSettings{},
+        QVERIFY(core::SaveDataAs(folder, doc, core::QyrethSettings{},
                                  core::TreeOutline{{0, doc.Data[0].Title}, {0, "B"}})
                     .ok);
         QFile tre(folder + "/Twice.tre");

@@ -51,8 +51,8 @@ class TFormMainCountTest : public QObject {
     }
 
     static void setSettings(TFormMain& form,
-                            const std::function<void(core::DocSettings&)>& change) {
-        core::DocSettings s = form.currentSettings();
+                            const std::function<void(core::QyrethSettings&)>& change) {
+        core::QyrethSettings s = form.currentSettings();
         change(s);
         form.applySettings(s);
     }
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(form->document().Data[0].LineCount, 45);
         QVERIFY(!form->document().Modified);
 
-        setSettings(*form, [](core::DocSettings& s) {
+        setSettings(*form, [](core::QyrethSettings& s) {
             s.FlagCountDefault = false;
             s.DefinablePageLines = 17;
         });
@@ -118,7 +118,7 @@ private Q_SLOTS:
     void enterCountsAfterItsBreakWhenAsked() {
         for (const bool countOnEnter : {true, false}) {
             auto form = makeForm(countOnEnter ? "enter-on" : "enter-off");
-            setSettings(*form, [&](core::DocSettings& s) { s.CountByCrLfMode = countOnEnter; });
+            setSettings(*form, [&](core::QyrethSettings& s) { s.CountByCrLfMode = countOnEnter; });
             form->editor()->SetText(fullWidth(21));
             QTest::keyClick(form->editor(), Qt::Key_Return);
             // 21 full-width characters take 2 lines, the new empty paragraph one.
@@ -147,7 +147,7 @@ private Q_SLOTS:
         QCOMPARE(form->panelText(2), QStringLiteral("小計5枚0行"));
         QCOMPARE(doc.Data[3].LineCount, 60);
 
-        setSettings(*form, [](core::DocSettings& s) { s.CountSum = false; });
+        setSettings(*form, [](core::QyrethSettings& s) { s.CountSum = false; });
         form->CountGExecute();
         QCOMPARE(form->panelText(2), QStringLiteral("3枚0行"));
     }
@@ -201,7 +201,7 @@ private Q_SLOTS:
     void aPageSizeOfZeroFromADocumentIsClamped() {
         core::DocumentState doc(m_home.path() + "/zero-work/", QDateTime::currentDateTime());
         doc.Data[0].Text = emptyLines(3);
-        core::DocSettings s;
+        core::QyrethSettings s;
         s.FlagCountDefault = false;
         s.DefinablePageStrs = 0;
         s.DefinablePageLines = 0;
@@ -222,7 +222,8 @@ private Q_SLOTS:
         doc.Data[0].Text = fullWidth(401) + "\r\n"; // 21 lines of 20, 10 of 42
         doc.Data.push_back(doc.newItem(sjis("メモ")));
         const core::TreeOutline outline = {{0, sjis("序章")}, {0, sjis("資料")}, {1, sjis("メモ")}};
-        QVERIFY(core::SaveDataAs(m_home.path() + "/Batch", doc, core::DocSettings(), outline).ok);
+        QVERIFY(
+            core::SaveDataAs(m_home.path() + "/Batch", doc, core::QyrethSettings(), outline).ok);
         const QString path = m_home.path() + "/Batch";
 
         QCOMPARE(QString::fromStdString(batch({path})),

@@ -1,0 +1,215 @@
+#pragma once
+// The properties dialog: eleven pages over a working copy of every setting
+// (PropertyData). "適用" previews part of the copy in the main window, OK
+// checks and keeps it, "キャンセル" puts the copy back as it was opened.
+
+#include "core/TreeOutline.h"
+#include "mainwin/PropertyData.h"
+
+#include <QDialog>
+#include <QFont>
+#include <array>
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QKeySequenceEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QRadioButton;
+class QSlider;
+class QSpinBox;
+class QStackedWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace mainwin {
+
+class ColorSwatches;
+
+class TPropertyDialog : public QDialog {
+    Q_OBJECT
+public:
+    /// The pages in the order of the navigation tree.
+    enum Entry {
+        General,
+        LabelView,
+        TreeView,
+        IconView,
+        TextColors,
+        TextLayout,
+        TextForbidden,
+        TextTools,
+        ShortCuts,
+        File,
+        Print,
+        EntryCount
+    };
+
+    /// data: the values to edit; editorWidth/Height: the editor's client
+    /// size, which bounds the margin and spacing sliders; outline: the tree
+    /// shown on the tree page.
+    TPropertyDialog(const PropertyData& data, int editorWidth, int editorHeight,
+                    const core::TreeOutline& outline, QWidget* parent = nullptr);
+
+    const PropertyData& data() const { return m_data; }
+    const PropertyData& backup() const { return m_backup; }
+
+    void showEntry(int entry);
+    int currentEntry() const { return m_entry; }
+
+    /// Replies in place of the font and colour dialogs (tests); empty
+    /// functions restore the real dialogs. Nothing means cancelled.
+    using FontAnswerer = std::function<std::optional<QFont>(const QFont& current)>;
+    using ColorAnswerer = std::function<std::optional<QColor>(const QColor& current)>;
+    static void setFontAnswerer(FontAnswerer answerer);
+    static void setColorAnswerer(ColorAnswerer answerer);
+
+    // The buttons.
+    void ButtonOKClick();
+    void ButtonSetModifiedClick();
+    void ButtonCancelClick();
+
+    /// Gives the key to the selected operation unless another holds it (then
+    /// says which); true when given.
+    bool assignKey(int operation, std::uint16_t code);
+    /// Selects the label of record `index` on the label page.
+    void selectLabel(int index);
+
+    /// The colour of a swatch of the text colour page; row 0-6, column 0
+    /// background, 1 font colour (false when that cell has no swatch).
+    static bool swatchAt(int x, int y, int* row, int* column);
+
+Q_SIGNALS:
+    /// "適用": the main window previews these values.
+    void applyRequested(const mainwin::PropertyData& data);
+    /// An arrow moved a label by one pixel: the main window shows it at once.
+    void labelNudged(int index, const mainwin::PropertyLabel& label);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override;
+
+private:
+    QWidget* buildGeneral();
+    QWidget* buildLabelView();
+    QWidget* buildTreeView(const core::TreeOutline& outline);
+    QWidget* buildTextColors();
+    QWidget* buildTextLayout();
+    QWidget* buildTextForbidden();
+    QWidget* buildTextTools();
+    QWidget* buildShortCuts();
+    QWidget* buildFile();
+    QWidget* buildPrint();
+    void installHints();
+    /// Sets every control from the working copy.
+    void setControls();
+    void fillShortCutLists();
+    void showLabelMemos();
+    void nudgeLabel(int dx, int dy);
+    void takeLabelMemos();
+    void updateMarginRanges();
+    void chooseFont(std::string& face, std::int32_t& size, int which);
+    bool chooseColor(std::uint32_t& value);
+    void fillPrintLists(const QString& folder);
+    bool checkAtOk();
+    int labelIndex() const;
+
+    PropertyData m_data;
+    PropertyData m_backup;
+    int m_editorWidth = 0;
+    int m_editorHeight = 0;
+    int m_entry = 0;
+    bool m_filling = false;
+
+    QTreeWidget* m_nav = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QLabel* m_hint = nullptr;
+
+    // General.
+    std::array<QToolButton*, core::kToolBarCount> m_barButtons{};
+    std::array<QToolButton*, core::kToolButtonCount> m_entryButtons{};
+    QRadioButton* m_uiStandard = nullptr;
+    QRadioButton* m_uiSmall = nullptr;
+    QCheckBox* m_canNoTitle = nullptr;
+    QCheckBox* m_config = nullptr;
+    QCheckBox* m_popHint = nullptr;
+    // Labels.
+    QComboBox* m_labelTitle = nullptr;
+    QComboBox* m_labelThick = nullptr;
+    QComboBox* m_labelColor = nullptr;
+    std::array<QLineEdit*, 4> m_memos{};
+    QSpinBox* m_moveX = nullptr;
+    QSpinBox* m_moveY = nullptr;
+    QSpinBox* m_defaultWidth = nullptr;
+    QCheckBox* m_labelFill = nullptr;
+    QCheckBox* m_heightByCount = nullptr;
+    QLabel* m_labelPreview = nullptr;
+    // Tree and icons.
+    QWidget* m_treeControls = nullptr;
+    QWidget* m_iconControls = nullptr;
+    QTreeWidget* m_previewTree = nullptr;
+    QListWidget* m_iconColors = nullptr;
+    QListWidget* m_previewIcons = nullptr;
+    QSpinBox* m_nodeLength = nullptr;
+    QCheckBox* m_treeExpand = nullptr;
+    QCheckBox* m_treeCountSum = nullptr;
+    QCheckBox* m_flatScroll = nullptr;
+    // Text colours.
+    ColorSwatches* m_swatches = nullptr;
+    QCheckBox* m_progress = nullptr;
+    QLabel* m_textFontName = nullptr;
+    // Text layout.
+    QRadioButton* m_horizontal = nullptr;
+    QRadioButton* m_vertical = nullptr;
+    QRadioButton* m_upright0 = nullptr;
+    QRadioButton* m_upright2 = nullptr;
+    QSpinBox* m_caret = nullptr;
+    QLabel* m_caretPreview = nullptr;
+    std::array<QRadioButton*, 3> m_caretPlace{};
+    std::array<QSlider*, 4> m_sliders{}; // margin, end margin, line gap, spacing
+    std::array<QLineEdit*, 4> m_sliderBoxes{};
+    QSpinBox* m_lv1 = nullptr;
+    // Line breaking.
+    QLineEdit* m_forbiddenTop = nullptr;
+    QLineEdit* m_forbiddenBottom = nullptr;
+    // Tools.
+    QSlider* m_rubySize = nullptr;
+    QSlider* m_rubyDistance = nullptr;
+    QRadioButton* m_rubyOtherFile = nullptr;
+    QRadioButton* m_rubyInText = nullptr;
+    QLineEdit* m_rubyDiv = nullptr;
+    QCheckBox* m_countBy = nullptr;
+    QRadioButton* m_countSheet = nullptr;
+    QRadioButton* m_countPage = nullptr;
+    QLineEdit* m_pageChars = nullptr;
+    QLineEdit* m_pageLines = nullptr;
+    QLineEdit* m_autoScroll = nullptr;
+    QLineEdit* m_wheel = nullptr;
+    // Short-cuts.
+    QTreeWidget* m_actions = nullptr;
+    QListWidget* m_freeKeys = nullptr;
+    QKeySequenceEdit* m_keyEdit = nullptr;
+    // File.
+    QCheckBox* m_autoSave = nullptr;
+    QLineEdit* m_autoSaveSeconds = nullptr;
+    QRadioButton* m_autoSaveAppDir = nullptr;
+    QRadioButton* m_autoSaveCurDir = nullptr;
+    QCheckBox* m_autoSaveDelete = nullptr;
+    QCheckBox* m_autoSaveAsk = nullptr;
+    std::array<QRadioButton*, 2> m_import{};
+    std::array<QRadioButton*, 3> m_export{};
+    // Print.
+    QListWidget* m_folders = nullptr;
+    QListWidget* m_programs = nullptr;
+    QLineEdit* m_printPath = nullptr;
+    QCheckBox* m_tempDelete = nullptr;
+    QString m_folder;
+};
+
+} // namespace mainwin
