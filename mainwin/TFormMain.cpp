@@ -102,6 +102,7 @@ TFormMain::TFormMain(const StartOptions& options, QWidget* parent)
     connectLinkCommands();
     connectCountCommands();
     connectArrangeCommands();
+    connectVirtualCommands();
     setRubyMode(true);
 
     // 8. Show it and start the clock.
@@ -381,6 +382,8 @@ void TFormMain::updateEditMenu() {
     m_menuLabelEdit->setEnabled(view == 0);
     m_menuTreeEdit->setEnabled(view == 1);
     m_menuIconEdit->setEnabled(view == 2);
+    if (m_virtualLevel >= 2)
+        setRestricted(true);
 }
 
 void TFormMain::UndoExecute() {
@@ -398,7 +401,7 @@ void TFormMain::RedoExecute() {
 void TFormMain::NewExecute() {
     m_timerAutoSave->stop();
     StopAutoScroll();
-    if (!CloseQuestion(QStringLiteral("新規作成"))) {
+    if (!leaveVirtualDisplay() || !CloseQuestion(QStringLiteral("新規作成"))) {
         restartAutoSave();
         return;
     }
