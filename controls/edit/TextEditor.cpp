@@ -200,12 +200,10 @@ bool TextEditor::canInsert(StrNum at, std::string_view text) const {
         if (!platform::isBoundary(joined, o))
             return false;
     }
-    // Into a title only whole paragraphs before it (never before the first
-    // paragraph: text there would belong to no title), or one paragraph
-    // break at its end (Enter there opens an empty paragraph), never bytes.
+    // Into a title only whole paragraphs before it, or one paragraph break
+    // at its end (Enter there opens an empty paragraph), never bytes.
     if (model_.GetFlagTitle(at.Index))
-        return (at.Offset == 0 && at.Index > 0 && hasLineBreak(text) &&
-                splitLines(text).back().empty()) ||
+        return (at.Offset == 0 && hasLineBreak(text) && splitLines(text).back().empty()) ||
                (at.Offset == len(para) && text == "\r\n");
     return true;
 }
