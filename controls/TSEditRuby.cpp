@@ -76,6 +76,9 @@ bool TSEdit::RubyOn(std::string_view text) {
         platform::tell(this, QStringLiteral("パラグラフを超えています."));
         return false;
     }
+    // A title is an item's identity: no annotation goes on it.
+    if (model_.GetFlagTitle(c.Index))
+        return false;
     if (static_cast<int>(text.size()) > rubyLenLimit_) {
         platform::tell(this, QString::number(rubyLenLimit_) +
                                  QStringLiteral("バイト制限を超えています."));
@@ -196,7 +199,8 @@ void TSEdit::SetRubyList(const std::vector<ParagraphEntry>& lines, bool repaint)
     const std::string close = rubyMarkers(rubyDiv_).close;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const ParagraphEntry& e = lines[i];
-        if (e.Text.find(close) == std::string::npos) {
+        // A title paragraph is never read as notation: it stays the title.
+        if (e.Title || e.Text.find(close) == std::string::npos) {
             plain.push_back(e);
             continue;
         }

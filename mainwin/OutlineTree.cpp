@@ -1,6 +1,8 @@
 #include "OutlineTree.h"
 
 #include <QDropEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
@@ -207,6 +209,74 @@ void OutlineTree::dropEvent(QDropEvent* event) {
         return;
     if (const std::optional<DropPlace> place = dropPlaceAt(event->position().toPoint()))
         Q_EMIT nodeDropped(node, place->destination, place->mode);
+}
+
+// --- folding the user asks for ---------------------------------------------------------------
+
+bool OutlineTree::foldAllowed(QTreeWidgetItem* node) {
+    if (!FoldGuard || !node || node->childCount() == 0)
+        return true;
+    return FoldGuard(node, !node->isExpanded());
+}
+
+void OutlineTree::mousePressEvent(QMouseEvent* event) {
+    // A press on the branch sign before a node's icon folds it.
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    if (FoldGuard && index.isValid() && itemsExpandable()) {
+        const QRect r = visualRect(index);
+        const bool onBranch = isRightToLeft() ? pos.x() > r.right() : pos.x() < r.left();
+        if (onBranch && !foldAllowed(itemFromIndex(index))) {
+            event->accept();
+            return;
+        }
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void OutlineTree::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (FoldGuard && index.isValid() && itemsExpandable() && expandsOnDoubleClick() &&
+        !foldAllowed(itemFromIndex(index))) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mouseDoubleClickEvent(event);
+}
+
+void OutlineTree::keyPressEvent(QKeyEvent* event) {
+    QTreeWidgetItem* node = currentItem();
+    if (FoldGuard && node && node->childCount() > 0 && itemsExpandable()) {
+        const bool expanded = node->isExpanded();
+        bool folds = false;
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Minus:
+            folds = expanded;
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Plus:
+            folds = !expanded;
+            break;
+        case Qt::Key_Asterisk:
+            folds = !expanded;
+            break;
+        default:
+            break;
+        }
+        if (folds && !foldAllowed(node)) {
+            event->accept();
+            return;
+        }
+        // The guard may have moved the selection off a collapsing branch;
+        // the key still folds the node it was pressed on.
+        if (folds && expanded && currentItem() != node) {
+            node->setExpanded(false);
+            event->accept();
+            return;
+        }
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 } // namespace mainwin

@@ -4,6 +4,7 @@
 // commands and dragging use.
 
 #include <QTreeWidget>
+#include <functional>
 #include <optional>
 
 namespace mainwin {
@@ -49,6 +50,12 @@ public:
     /// coordinates, as the item delegate lays them out.
     QRect iconAndLabelRect(QTreeWidgetItem* node) const;
 
+    /// Asked before the user's click, double-click or key expands
+    /// (expand) or collapses a node with children; false refuses it. Qt
+    /// tells of a collapse only after it happened, so the question is put
+    /// while the input that would fold is still on its way.
+    std::function<bool(QTreeWidgetItem*, bool)> FoldGuard;
+
 Q_SIGNALS:
     /// A node was dropped; the owner decides whether and where it moves.
     void nodeDropped(QTreeWidgetItem* node, QTreeWidgetItem* destination, AttachMode mode);
@@ -57,8 +64,13 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    /// FoldGuard's answer for folding node the other way.
+    bool foldAllowed(QTreeWidgetItem* node);
     void insertInto(QTreeWidgetItem* parent, int index, QTreeWidgetItem* node);
     int indexIn(const QTreeWidgetItem* node) const;
     /// The sibling offset places after (or before, when negative) node, or nullptr.

@@ -104,6 +104,7 @@ TFormMain::TFormMain(const StartOptions& options, QWidget* parent)
     connectCountCommands();
     connectArrangeCommands();
     connectPropertyCommand();
+    connectVirtualCommands();
     setRubyMode(true);
 
     // 8. Show it and start the clock.
@@ -387,6 +388,8 @@ void TFormMain::updateEditMenu() {
     m_menuLabelEdit->setEnabled(view == 0);
     m_menuTreeEdit->setEnabled(view == 1);
     m_menuIconEdit->setEnabled(view == 2);
+    if (m_virtualLevel >= 2)
+        setRestricted(true);
 }
 
 void TFormMain::UndoExecute() {
@@ -404,7 +407,7 @@ void TFormMain::RedoExecute() {
 void TFormMain::NewExecute() {
     m_timerAutoSave->stop();
     StopAutoScroll();
-    if (!CloseQuestion(QStringLiteral("新規作成"))) {
+    if (!leaveVirtualDisplay() || !CloseQuestion(QStringLiteral("新規作成"))) {
         restartAutoSave();
         return;
     }

@@ -10,15 +10,18 @@
 #include "mainwin/PanelControlBar.h"
 
 #include "mainwin/PropertyData.h"
+#include "mainwin/VirtualJoin.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QMainWindow>
 #include <QPoint>
 #include <QSet>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -278,6 +281,38 @@ public:
     core::QyrethSettings currentSettings() const;
     /// Takes the values a document header carries from `document` and shows them.
     void applySettings(const core::QyrethSettings& document);
+
+    // The virtual bulk display (TFormMainVirtual.cpp).
+    /// Joins the items of level 2 (all, board order), 3 (visible tree
+    /// items, outline order) or 4 (selected icons, reading order) into the
+    /// editor; false when refused (nothing changed).
+    bool EnterLevel(int level);
+    /// Splits the joined text back and shows the current item alone; false
+    /// (the level stays on) when the split was cancelled.
+    bool LeaveLevel();
+    /// Stores the joined text into its items. Returns false when the user
+    /// cancelled the box about missing titles (nothing stored); quiet gives
+    /// up without the box (autosave skips its turn).
+    bool SplitBack(bool quiet = false);
+    /// After a change of the joined text: the item at the caret becomes current.
+    void SyncCurrentFromCaret();
+    /// Moves the editor to the current item's title; false (with the
+    /// level's message) when the item is not joined.
+    bool ShowCurrentInJoined();
+    /// Level 1: counts presses against the edge of the text and moves to
+    /// the previous or next item once they pass the limit.
+    void Lv1Key(int key);
+    /// The joining level that is on (2 to 4), or 0.
+    int virtualLevel() const { return m_virtualLevel; }
+    bool virtualLv1() const { return m_lv1; }
+    void setVirtualEditLv1Limit(int limit) {
+        m_appSettings.VirtualEditLv1Limit = std::clamp(limit, 0, 100);
+    }
+    /// The items joined, in their order (data indexes).
+    std::vector<int> virtualOrder(int level) const;
+    /// Every reader of item texts stores the editor first: the current
+    /// item's state, or the joined text (false: the split was refused).
+    bool storeForReaders(bool quiet = false);
     /// The recent-document entries of the File menu, newest first.
     const QStringList& recentFiles() const { return m_recentFiles; }
 
@@ -396,6 +431,40 @@ private:
     /// Loads an item's text (and its side file or inline notation) into the editor.
     void showText(const core::Qyreth_Data& d);
     void storeRuby(std::size_t index);
+
+    void connectVirtualCommands();
+    void VELvExecute(int level);
+    void virtualTextChange();
+    /// The item at the caret becomes current (with force, the views are
+    /// set even when it already is).
+    void syncCurrent(bool force);
+    /// Selects the current item in the views (not the icons under level 4).
+    void selectCurrentInViews();
+    /// Status panels 0, 2 and 3 and the label panel for the current item.
+    void showCurrentPanels();
+    void setRestricted(bool joined);
+    void checkLevelActions();
+    /// Leaves any level before the document is replaced; false when refused.
+    bool leaveVirtualDisplay();
+    /// Forgets a joined display without splitting (the document was replaced).
+    void dropVirtualDisplay();
+    bool virtualIconClick(Qt::MouseButton button, int x, int y);
+    bool treeFoldAllowed(QTreeWidgetItem* node, bool expand);
+    void treeFolded();
+    bool refuseTreeMove();
+    /// Paragraph of the joined text's title of the item at position k, or -1.
+    int joinedTitleParagraph(int position) const;
+
+    VirtualJoin m_join;
+    int m_virtualLevel = 0;
+    bool m_lv1 = false;
+    bool m_rubyModeSaved = false;
+    std::int16_t m_lv1Counter = 0;
+    bool m_splitRefused = false;   ///< the last store of the joined text was cancelled
+    std::uint64_t m_joinStamp = 0; ///< counts changes of the joined text
+    QString m_joinedJournal;
+    QHash<QString, bool> m_restrictedWas;
+    bool m_folding = false;
 
     core::DocumentState m_doc;
     StartOptions m_options;

@@ -132,6 +132,8 @@ void TFormMain::selectCurrentIcon() {
 
 void TFormMain::ListViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x,
                                   int y) {
+    if (virtualIconClick(button, x, y))
+        return;
     if (button == Qt::RightButton) {
         m_iconDrag = false;
         selectCurrentIcon();

@@ -72,7 +72,8 @@ std::int64_t TFormMain::editorLines(const core::CountUnit& unit, int first, int 
 }
 
 std::int64_t TFormMain::storedTextLines(std::size_t index, const core::CountUnit& unit) const {
-    if (index == m_doc.CurIndex)
+    // A joined editor holds several items: their records, split last, count.
+    if (index == m_doc.CurIndex && m_virtualLevel < 2)
         return editorLines(unit, 0, std::numeric_limits<int>::max());
     const core::NotationMarkers markers = core::notationMarkers(m_textMain->GetRubyDiv());
     return core::CountTextLines(m_doc.Data[index].Text, unit.chars, &markers);
@@ -92,7 +93,8 @@ TFormMain::CountResult TFormMain::CountData(std::size_t index, int first, int la
                                             const core::CountUnit& unit, bool setHeight) {
     CountResult r;
     r.lines = editorLines(unit, first, last);
-    if (!store)
+    // A joined text is counted but not stored as one item's length.
+    if (!store || m_virtualLevel >= 2)
         return r;
     core::Qyreth_Data& d = m_doc.Data[index];
     bool changed = false;
@@ -145,7 +147,7 @@ void TFormMain::runCount(const core::CountUnit& unit) {
     const bool ownHeight = branchItem != static_cast<int>(m_doc.CurIndex);
     const CountResult r =
         CountData(m_doc.CurIndex, 0, std::numeric_limits<int>::max(), store, unit, ownHeight);
-    if (store)
+    if (store && m_virtualLevel < 2)
         m_panels[1]->setText(core::CountCaption(QStringLiteral("総"), r.totalLines, unit));
     if (branch) {
         const std::int64_t lines = CountTree(branchItem, node, store, unit);

@@ -142,6 +142,7 @@ void TFormMain::applyDisplaySettings() {
 }
 
 void TFormMain::RebuildViews(const core::TreeOutline& outline) {
+    dropVirtualDisplay(); // the joined items are gone with their document
     m_doc.ViewsReady = false;
     m_doc.CurIndex = 0;
     m_editorOwner.clear();
@@ -208,7 +209,7 @@ void TFormMain::openRecent(const QString& path) {
                        platform::Severity::Warning);
         m_recentFiles.removeAll(path);
         updateRecentMenu();
-    } else if (CloseQuestion(QStringLiteral("読み込み"))) {
+    } else if (leaveVirtualDisplay() && CloseQuestion(QStringLiteral("読み込み"))) {
         openDocument(path);
     }
     restartAutoSave();
@@ -244,7 +245,7 @@ bool TFormMain::openDocument(const QString& path) {
 void TFormMain::OpenExecute() {
     m_timerAutoSave->stop();
     StopAutoScroll();
-    if (CloseQuestion(QStringLiteral("読み込み"))) {
+    if (leaveVirtualDisplay() && CloseQuestion(QStringLiteral("読み込み"))) {
         const QString name = platform::askFileName(this, platform::FileDialogKind::Open, kQyFilter,
                                                    m_doc.DocFileName);
         if (!name.isEmpty())
@@ -258,7 +259,12 @@ bool TFormMain::SaveExecute() {
         return SaveAsExecute();
     m_timerAutoSave->stop();
     StopAutoScroll();
-    StoreSelData();
+    if (!storeForReaders()) {
+        // A refused split saves nothing; the document stays modified.
+        SetFormCaption();
+        restartAutoSave();
+        return false;
+    }
     core::SaveResult r = core::SaveDocument(m_doc, currentSettings(), outlineFromTree());
     if (!r.ok)
         platform::tell(this, r.error, platform::Severity::Error);
@@ -275,8 +281,7 @@ bool TFormMain::SaveAsExecute() {
     const QString path =
         platform::askFileName(this, platform::FileDialogKind::Save, QString(), m_doc.CurDirectory);
     bool ok = false;
-    if (!path.isEmpty()) {
-        StoreSelData();
+    if (!path.isEmpty() && storeForReaders()) {
         core::SaveResult r = core::SaveDataAs(path, m_doc, currentSettings(), outlineFromTree());
         if (r.ok) {
             addRecentFile(m_doc.DocFileName);
@@ -302,7 +307,11 @@ void TFormMain::AutoSave() {
     if (m_autoSaveMode == 0)
         return;
     m_timerAutoSave->stop();
-    StoreSelData();
+    // A joined text whose titles do not match skips this turn without a box.
+    if (!storeForReaders(true)) {
+        restartAutoSave();
+        return;
+    }
     if (m_autoSaveMode < 0) {
         // A copy of the whole document in the autosave folder; the document
         // and its modified mark are left alone.
@@ -336,6 +345,10 @@ bool TFormMain::CloseQuestion(const QString& word) {
 }
 
 bool TFormMain::closeQuestionAnswer(const QString& word) {
+    // The question looks at the texts: a joined text is split back first,
+    // and a cancelled split keeps the document open.
+    if (!storeForReaders())
+        return false;
     core::CloseQuestionHooks hooks;
     hooks.ask = [this](const QString& question) {
         switch (platform::ask(this, {question, QString(), platform::Buttons::YesNoCancel,

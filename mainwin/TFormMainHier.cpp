@@ -39,7 +39,7 @@ bool TFormMain::ImportExecute() {
     StopAutoScroll();
     bool done = false;
     const bool go =
-        CloseQuestion(QStringLiteral("インポート")) &&
+        leaveVirtualDisplay() && CloseQuestion(QStringLiteral("インポート")) &&
         (m_doc.RubyFileMode != 1 ||
          platform::ask(
              this,
@@ -78,7 +78,10 @@ bool TFormMain::ImportExecute() {
 bool TFormMain::ExportExecute() {
     m_timerAutoSave->stop();
     StopAutoScroll();
-    StoreSelData();
+    if (!storeForReaders()) {
+        restartAutoSave();
+        return false;
+    }
     int type = notationType(m_appSettings.ExportRubyType, true);
     const QString name = core::exportFileName(platform::askFileName(
         this, platform::FileDialogKind::Save, kExportFilter, m_doc.CurDirectory, &type));

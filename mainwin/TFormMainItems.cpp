@@ -353,6 +353,8 @@ namespace mainwin {
 
 void TFormMain::MoveNextExecute() {
     StopAutoScroll();
+    if (refuseTreeMove())
+        return;
     QTreeWidgetItem* node = m_treeView->currentItem();
     m_doc.ViewsReady = false;
     const bool moved = m_treeView->moveNext(node);
@@ -363,6 +365,8 @@ void TFormMain::MoveNextExecute() {
 
 void TFormMain::MovePrevExecute() {
     StopAutoScroll();
+    if (refuseTreeMove())
+        return;
     QTreeWidgetItem* node = m_treeView->currentItem();
     m_doc.ViewsReady = false;
     const bool moved = m_treeView->movePrev(node);
@@ -373,6 +377,8 @@ void TFormMain::MovePrevExecute() {
 
 void TFormMain::TreeViewDragDrop(QTreeWidgetItem* node, QTreeWidgetItem* destination,
                                  AttachMode mode) {
+    if (refuseTreeMove())
+        return;
     m_doc.ViewsReady = false;
     const bool moved = m_treeView->moveNode(node, destination, mode);
     m_doc.ViewsReady = true;

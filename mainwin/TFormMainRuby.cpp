@@ -47,7 +47,9 @@ void TFormMain::RubyModeExecute() {
 }
 
 void TFormMain::RubyOnExecute() {
-    if (!m_textMain->GetRuby() || !m_textMain->HasSelection())
+    // A title paragraph of a joined text takes no annotation.
+    if (!m_textMain->GetRuby() || !m_textMain->HasSelection() ||
+        m_textMain->GetFlagTitle(m_textMain->GetParagraphIndex()))
         return;
     QString text;
     if (!platform::inputBox(this, QStringLiteral("ルビ"),
@@ -63,6 +65,8 @@ void TFormMain::RubyOffExecute() {
 }
 
 void TFormMain::PostItOnExecute() {
+    if (m_textMain->GetFlagTitle(m_textMain->GetParagraphIndex()))
+        return;
     m_timerAutoSave->stop();
     StopAutoScroll();
     TFormQYSearch window(this);
@@ -203,6 +207,8 @@ bool TFormMain::SwitchRubyStorage(int from, int to) {
     if (to == 0 && !core::DeleteRuntimeRubyFiles(m_doc))
         platform::reportError(this, QStringLiteral("：DeleteRubyFiles"));
     m_doc.RubyFileMode = static_cast<std::uint8_t>(to);
+    // A joined text is in notation either way; its split follows the new mode.
+    m_rubyModeSaved = m_virtualLevel >= 2 && to == 1;
     // The editor shows the current item again from its converted record;
     // its journal still fits, as the editor's own text is plain either way.
     m_editorOwner.clear();

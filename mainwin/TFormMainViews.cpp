@@ -232,6 +232,10 @@ void TFormMain::showLabelPanel() {
 }
 
 void TFormMain::StoreSelData() {
+    if (m_virtualLevel >= 2) {
+        m_splitRefused = !SplitBack();
+        return;
+    }
     if (m_editorOwner.isEmpty())
         return;
     for (core::Qyreth_Data& d : m_doc.Data) {
@@ -247,6 +251,15 @@ void TFormMain::StoreSelData() {
 }
 
 void TFormMain::ShowSelData(int views) {
+    if (m_virtualLevel >= 2) {
+        // A refused split keeps the item the caret stands in.
+        const bool refused = std::exchange(m_splitRefused, false);
+        if (refused)
+            syncCurrent(true);
+        else if (ShowCurrentInJoined())
+            selectCurrentInViews();
+        return;
+    }
     m_doc.ViewsReady = false;
     core::Qyreth_Data& d = m_doc.current();
     showLabelPanel();
@@ -415,10 +428,15 @@ void TFormMain::TreeViewChange(QTreeWidgetItem* current, QTreeWidgetItem* previo
 }
 
 void TFormMain::TextMainChange() {
+    if (m_virtualLevel >= 2) {
+        virtualTextChange();
+        return;
+    }
     if (!m_doc.ViewsReady)
         return;
-    core::Qyreth_Data& d = m_doc.current();
-    d.Text = storedText();
+    // The record gets the editor's text when a reader asks for it
+    // (StoreSelData): a keystroke copies nothing of the whole text.
+    const core::Qyreth_Data& d = m_doc.current();
     // Annotations kept in side files change without the text changing.
     const unsigned revision = m_textMain->GetAnnotations().Revision();
     if (revision != m_rubyRevision) {
@@ -433,7 +451,7 @@ void TFormMain::TextMainChange() {
         if (!m_doc.DocFileName.isEmpty()) {
             QFile saved(m_doc.CurDirectory + core::titleFileName(d.Title) + QStringLiteral(".txt"));
             if (saved.open(QIODevice::ReadOnly))
-                same = saved.readAll().toStdString() == d.Text;
+                same = saved.readAll().toStdString() == storedText();
         }
         if (!same)
             markModified();

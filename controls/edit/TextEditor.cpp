@@ -200,16 +200,23 @@ bool TextEditor::canInsert(StrNum at, std::string_view text) const {
         if (!platform::isBoundary(joined, o))
             return false;
     }
-    // Into a title only whole paragraphs before it, never bytes.
+    // Into a title only whole paragraphs before it, or one paragraph break
+    // at its end (Enter there opens an empty paragraph), never bytes.
     if (model_.GetFlagTitle(at.Index))
-        return at.Offset == 0 && hasLineBreak(text) && splitLines(text).back().empty();
+        return (at.Offset == 0 && hasLineBreak(text) && splitLines(text).back().empty()) ||
+               (at.Offset == len(para) && text == "\r\n");
     return true;
 }
 
-// Whole paragraphs before a title may go; no byte of a title may.
+// Whole paragraphs before a title may go, and an empty paragraph right
+// after one (taking back Enter at the title's end); no byte of a title may.
 bool TextEditor::titlesAllowRemoval(StrNum from, StrNum to) const {
     for (int p = from.Index; p <= to.Index; ++p) {
         if (!model_.GetFlagTitle(p))
+            continue;
+        if (p == from.Index && to.Index == p + 1 && to.Offset == 0 &&
+            from.Offset == len(model_.Paragraph(p)) && !model_.GetFlagTitle(to.Index) &&
+            model_.Paragraph(to.Index).empty())
             continue;
         const bool untouched =
             p == to.Index && to.Offset == 0 && from.Offset == 0 && from.Index < to.Index;
@@ -329,7 +336,9 @@ int TextEditor::AddInput(std::string_view text) {
 
 int TextEditor::AddParagraph() {
     const StrNum at = model_.GetParagraphStrNum();
-    if (model_.GetFlagTitle(at.Index))
+    // In a title only at its end, where the break opens an empty paragraph
+    // after it and the title stays whole.
+    if (model_.GetFlagTitle(at.Index) && at.Offset != len(model_.Paragraph(at.Index)))
         return -1;
     recordCaret(undokind::AddParagraph, {});
     insertText(at, "\r\n");

@@ -231,6 +231,7 @@ private Q_SLOTS:
         selectNode("無題");
         form().RedoExecute();
         QCOMPARE(platform::toUnicode(ed->GetText()), QStringLiteral("あい\r\n"));
+        form().StoreSelData(); // readers store the editor's text first
         QCOMPARE(platform::toUnicode(form().document().Data[0].Text), QStringLiteral("あい\r\n"));
     }
 

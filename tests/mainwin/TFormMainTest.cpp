@@ -96,7 +96,7 @@ private Q_SLOTS:
         for (const char* name : shortCutOrder())
             QVERIFY2(findCommand(name), name);
         // Commands whose work is not there yet must not pretend.
-        for (const char* name : {"Print", "Find", "VELv2", "Property"})
+        for (const char* name : {"Print", "Find", "Property"})
             QVERIFY2(!form.action(name)->isEnabled(), name);
         for (const char* name : {"New", "CountG", "Import", "Export", "DataCopy", "DataPaste"})
             QVERIFY2(form.action(name)->isEnabled(), name);
