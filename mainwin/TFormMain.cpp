@@ -102,6 +102,7 @@ TFormMain::TFormMain(const StartOptions& options, QWidget* parent)
     connectLinkCommands();
     connectCountCommands();
     connectArrangeCommands();
+    connectFindCommands();
     setRubyMode(true);
 
     // 8. Show it and start the clock.
