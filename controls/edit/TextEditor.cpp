@@ -461,6 +461,22 @@ int TextEditor::SetSelText(std::string_view text) {
     return AddInput(text);
 }
 
+namespace {
+
+// Whether pos is a character boundary, looking back only over the run of
+// lead-byte values before it (they pair up from the last byte that cannot
+// lead), so that checking many positions of a long paragraph stays linear.
+bool boundaryAt(std::string_view s, std::size_t pos) {
+    if (pos == 0 || pos >= s.size())
+        return pos <= s.size();
+    std::size_t run = 0;
+    while (run < pos && platform::isLeadByte(static_cast<unsigned char>(s[pos - 1 - run])))
+        ++run;
+    return run % 2 == 0 || !platform::isTrailByte(static_cast<unsigned char>(s[pos]));
+}
+
+} // namespace
+
 int TextEditor::ReplaceRanges(const std::vector<Range>& ranges, std::string_view text) {
     if (ranges.empty())
         return -1;
@@ -468,7 +484,7 @@ int TextEditor::ReplaceRanges(const std::vector<Range>& ranges, std::string_view
     auto valid = [&](StrNum q) {
         return q.Index >= 0 && q.Index < count && q.Offset >= 0 &&
                q.Offset <= len(model_.Paragraph(q.Index)) &&
-               platform::isBoundary(model_.Paragraph(q.Index), static_cast<std::size_t>(q.Offset));
+               boundaryAt(model_.Paragraph(q.Index), static_cast<std::size_t>(q.Offset));
     };
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         const Range& r = ranges[i];
@@ -517,10 +533,32 @@ int TextEditor::ReplaceRanges(const std::vector<Range>& ranges, std::string_view
                   first.Index, first.Offset},
                  recordText);
     model_.SetSelectionFlag(false);
-    if (!(first == last))
-        removeRange(first, last);
-    if (!newSpan.empty())
-        insertText(first, newSpan);
+    const bool withinParagraphs =
+        !hasLineBreak(text) && std::all_of(ranges.begin(), ranges.end(), [](const Range& r) {
+            return r.from.Index == r.to.Index;
+        });
+    if (withinParagraphs) {
+        // Only the paragraphs with hits change, each rebroken once.
+        for (std::size_t i = 0; i < ranges.size();) {
+            const int p = ranges[i].from.Index;
+            const std::string& old = model_.Paragraph(p);
+            std::string para;
+            para.reserve(old.size());
+            std::size_t copied = 0;
+            for (; i < ranges.size() && ranges[i].from.Index == p; ++i) {
+                const auto a = static_cast<std::size_t>(ranges[i].from.Offset);
+                para.append(old, copied, a - copied).append(text);
+                copied = static_cast<std::size_t>(ranges[i].to.Offset);
+            }
+            para.append(old, copied, std::string::npos);
+            model_.SetParagraphText(p, std::move(para));
+        }
+    } else {
+        if (!(first == last))
+            removeRange(first, last);
+        if (!newSpan.empty())
+            insertText(first, newSpan);
+    }
     changes_.clear();
     // The listener hears of the ranges one after the other, each in the
     // positions of the text the earlier ones left.
