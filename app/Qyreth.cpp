@@ -1,6 +1,7 @@
 // Qyreth: the main program.
 #include "CommandLine.h"
 #include "CountCommand.h"
+#include "FindCommand.h"
 #include "TextBatch.h"
 #include "mainwin/TFormMain.h"
 #include "platform/ProgramFolder.h"
@@ -21,6 +22,8 @@ const char kUsage[] = "Usage: Qyreth [--help] [--version] [DOCUMENT]\n"
                       "       Qyreth --count [--sheet | --page CHARSxLINES] [--tree] DOCUMENT\n"
                       "       Qyreth --export-text OUT.txt DOCUMENT [--ruby-type 0|1|2]\n"
                       "       Qyreth --import-text IN.txt NEWDOCUMENT [--ruby-type 1|2]\n"
+                      "       Qyreth --find PATTERN [--regex | --ruby] DOCUMENT\n"
+                      "       Qyreth --replace PATTERN REPLACEMENT [--regex] DOCUMENT OUT\n"
                       "\n"
                       "Qyreth keeps one work as many titled texts on a board of cards,\n"
                       "an outline tree and an icon sheet, with a horizontal and vertical editor.\n"
@@ -28,6 +31,8 @@ const char kUsage[] = "Usage: Qyreth [--help] [--version] [DOCUMENT]\n"
                       "--count prints each item's manuscript count (index, title, sheets\n"
                       "or pages, lines) and the total, in the document's unit, 20x20 sheets\n"
                       "(--sheet) or the given page; --tree lists the outline's branches.\n"
+                      "--find prints every hit (index, title, paragraph, byte offset, match);\n"
+                      "--replace also writes the document with every hit replaced to OUT.\n"
                       "\n"
                       "Settings and working files live in $QYRETH_HOME when it is set,\n"
                       "otherwise in the Qyreth folder of the user's data folder.\n";
@@ -48,6 +53,14 @@ int main(int argc, char* argv[]) {
         QCoreApplication core(argc, argv);
         std::string out, err;
         const int code = app::runCountCommand(args, out, err);
+        std::fputs(out.c_str(), stdout);
+        std::fputs(err.c_str(), stderr);
+        return code;
+    }
+    if (app::isFindRequest(args)) {
+        QCoreApplication core(argc, argv);
+        std::string out, err;
+        const int code = app::runFindCommand(args, out, err);
         std::fputs(out.c_str(), stdout);
         std::fputs(err.c_str(), stderr);
         return code;

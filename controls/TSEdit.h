@@ -138,6 +138,9 @@ public:
     int Paste(std::string_view text);
     /// Replaces the selection (or inserts at the caret).
     int SetSelText(std::string_view text);
+    /// Replaces ranges of the text by one text as one undo step (find and
+    /// replace); see TextEditor::ReplaceRanges.
+    int ReplaceRanges(const std::vector<TextEditor::Range>& ranges, std::string_view text);
     /// The selected text, paragraphs joined with CR LF; "" without a selection.
     std::string GetSelText() const { return editor_.GetSelText(); }
     void SelectAll();

@@ -105,6 +105,7 @@ TFormMain::TFormMain(const StartOptions& options, QWidget* parent)
     connectArrangeCommands();
     connectPropertyCommand();
     connectVirtualCommands();
+    connectFindCommands();
     setRubyMode(true);
 
     // 8. Show it and start the clock.

@@ -160,6 +160,13 @@ public:
     /// or when a side file cannot be written.
     bool SwitchRubyStorage(int from, int to);
 
+    // Find and replace in the current item and across all items, ruby search.
+    void FindExecute();
+    void ReplaceExecute();
+    void FindAllExecute();
+    void ReplaceAllExecute();
+    void RubyFindExecute();
+
     // Links, the picture viewer and automatic scrolling.
     void LinkDataExecute();
     /// The editor asks to follow a link: an item of that title becomes
@@ -422,6 +429,12 @@ private:
     void cleanUpWorkingFiles();
     void connectRubyCommands();
     void connectLinkCommands();
+    enum FindKind { FindInItem, ReplaceInItem, FindInAll, ReplaceInAll, RubySearch };
+    void connectFindCommands();
+    void runFindDialog(int kind);
+    /// Replaces hits given as offsets in the editor's GetText() as one step.
+    void replaceInEditor(const std::vector<int>& offsets, const std::vector<int>& lengths,
+                         const std::string& text);
     bool showPictureFile(const QString& name);
     void setAutoScroll(int direction);
     void setWritingDirection(bool vertical);

@@ -38,7 +38,7 @@ void TFormMain::connectRubyCommands() {
 void TFormMain::setRubyMode(bool on) {
     m_textMain->SetRuby(on);
     action("RubyMode")->setChecked(on);
-    for (const char* name : {"RubyOn", "RubyOff", "PostItList"})
+    for (const char* name : {"RubyOn", "RubyOff", "PostItList", "RubyFind"})
         action(QString::fromLatin1(name))->setEnabled(on);
 }
 

@@ -1,5 +1,6 @@
 #include "Messages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -29,6 +30,8 @@ QMessageBox::StandardButtons toButtons(Buttons b) {
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case Buttons::RetryCancel:
         return QMessageBox::Retry | QMessageBox::Cancel;
+    case Buttons::YesNoCancelAll:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::YesToAll;
     }
     return QMessageBox::Ok;
 }
@@ -57,6 +60,8 @@ Answer fromButton(int b) {
         return Answer::No;
     case QMessageBox::Retry:
         return Answer::Retry;
+    case QMessageBox::YesToAll:
+        return Answer::All;
     default:
         return Answer::Cancel;
     }
@@ -72,6 +77,10 @@ Answer ask(QWidget* parent, const Message& message) {
         caption = QApplication::applicationName();
     QMessageBox box(toIcon(message.severity), caption, message.text, toButtons(message.buttons),
                     parent);
+    if (message.buttons == Buttons::YesNoCancelAll)
+        box.button(QMessageBox::YesToAll)->setText(QStringLiteral("すべて"));
+    if (message.left >= 0 && message.top >= 0)
+        box.move(message.left, message.top);
     return fromButton(box.exec());
 }
 

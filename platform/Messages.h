@@ -10,8 +10,8 @@ class QWidget;
 
 namespace platform {
 
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
-enum class Answer { Ok, Cancel, Yes, No, Retry };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, YesNoCancelAll };
+enum class Answer { Ok, Cancel, Yes, No, Retry, All };
 enum class Severity { Information, Warning, Error, Question };
 
 struct Message {
@@ -19,6 +19,9 @@ struct Message {
     QString caption;
     Buttons buttons = Buttons::Ok;
     Severity severity = Severity::Information;
+    /// Where the box's top-left goes (screen pixels); negative: centred.
+    int left = -1;
+    int top = -1;
 };
 
 using Answerer = std::function<Answer(const Message&)>;

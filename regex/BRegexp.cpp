@@ -119,6 +119,14 @@ void BRegexp::BRegfree() {
         onig_free(static_cast<OnigRegex>(m_regex));
         m_regex = nullptr;
     }
+    if (m_region) {
+        onig_region_free(static_cast<OnigRegion*>(m_region), 1);
+        m_region = nullptr;
+    }
+    if (m_param) {
+        onig_free_match_param(static_cast<OnigMatchParam*>(m_param));
+        m_param = nullptr;
+    }
 }
 
 bool BRegexp::compile(std::string_view command, std::string* message) {
@@ -138,6 +146,12 @@ bool BRegexp::compile(std::string_view command, std::string* message) {
         return false;
     }
     m_regex = re;
+    m_region = onig_region_new();
+    OnigMatchParam* param = onig_new_match_param();
+    onig_initialize_match_param(param);
+    onig_set_retry_limit_in_match_of_match_param(param, kRetryLimitInMatch);
+    onig_set_retry_limit_in_search_of_match_param(param, kRetryLimitInSearch);
+    m_param = param;
     return true;
 }
 
@@ -151,15 +165,11 @@ int BRegexp::Search(std::string_view target, std::size_t from, std::size_t* star
     if (!m_regex || from > target.size())
         return 0;
     auto* re = static_cast<OnigRegex>(m_regex);
+    auto* region = static_cast<OnigRegion*>(m_region);
     const auto* str = reinterpret_cast<const OnigUChar*>(target.data());
     const auto* strEnd = str + target.size();
-    OnigRegion* region = onig_region_new();
-    OnigMatchParam* param = onig_new_match_param();
-    onig_initialize_match_param(param);
-    onig_set_retry_limit_in_match_of_match_param(param, kRetryLimitInMatch);
-    onig_set_retry_limit_in_search_of_match_param(param, kRetryLimitInSearch);
     int r = onig_search_with_param(re, str, strEnd, str + from, strEnd, region, ONIG_OPTION_NONE,
-                                   param);
+                                   static_cast<OnigMatchParam*>(m_param));
     int result = 1;
     if (r >= 0) {
         *start = static_cast<std::size_t>(region->beg[0]);
@@ -171,8 +181,6 @@ int BRegexp::Search(std::string_view target, std::size_t from, std::size_t* star
         if (message)
             *message = errorText(r);
     }
-    onig_free_match_param(param);
-    onig_region_free(region, 1);
     return result;
 }
 
@@ -180,33 +188,53 @@ int FirstHit(std::string_view command, std::string_view target, Hit* hit, std::s
     BRegexp re;
     if (!re.compile(command, message))
         return -1;
+    return FirstHit(re, target, 0, hit, message);
+}
+
+int FirstHit(BRegexp& re, std::string_view target, std::size_t from, Hit* hit,
+             std::string* message) {
     std::size_t start = 0, end = 0;
-    const int r = re.Search(target, 0, &start, &end, message);
+    const int r = re.Search(target, from, &start, &end, message);
     if (r > 0 && hit)
         *hit = {static_cast<int>(start) + 1, static_cast<int>(end - start)};
     return r;
+}
+
+int FindAll(BRegexp& re, std::string_view target, std::vector<Hit>* hits, SearchBudget& budget,
+            std::string* message, int base) {
+    int count = 0;
+    std::size_t from = 0, start = 0, end = 0;
+    for (;;) {
+        const int r = re.Search(target, from, &start, &end, message);
+        if (r < 0)
+            return kStopped;
+        if (r == 0)
+            return count;
+        ++count;
+        if (hits)
+            hits->push_back({base + static_cast<int>(start) + 1, static_cast<int>(end - start)});
+        if (end == start) {
+            if (end >= target.size())
+                return count;
+            from = platform::nextChar(target, end);
+        } else {
+            from = end;
+        }
+        if (budget.spent()) {
+            if (message)
+                *message = "the search took too long and was stopped";
+            return kStopped;
+        }
+    }
 }
 
 int SearchAll(std::string_view command, std::string_view target, std::vector<Hit>* hits,
               std::string* message) {
     BRegexp re;
     if (!re.compile(command, message))
-        return -1;
-    int count = 0;
-    std::size_t from = 0, start = 0, end = 0;
-    while (from <= target.size() && re.BMatch(target, from, &start, &end, message)) {
-        ++count;
-        if (hits)
-            hits->push_back({static_cast<int>(start) + 1, static_cast<int>(end - start)});
-        if (end == start) {
-            if (end >= target.size())
-                break;
-            from = platform::nextChar(target, end);
-        } else {
-            from = end;
-        }
-    }
-    return count;
+        return kInvalid;
+    SearchBudget budget;
+    return FindAll(re, target, hits, budget, message);
 }
 
 } // namespace regex

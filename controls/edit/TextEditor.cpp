@@ -470,6 +470,138 @@ int TextEditor::SetSelText(std::string_view text) {
     return AddInput(text);
 }
 
+namespace {
+
+// Whether pos is a character boundary, looking back only over the run of
+// lead-byte values before it (they pair up from the last byte that cannot
+// lead), so that checking many positions of a long paragraph stays linear.
+bool boundaryAt(std::string_view s, std::size_t pos) {
+    if (pos == 0 || pos >= s.size())
+        return pos <= s.size();
+    std::size_t run = 0;
+    while (run < pos && platform::isLeadByte(static_cast<unsigned char>(s[pos - 1 - run])))
+        ++run;
+    return run % 2 == 0 || !platform::isTrailByte(static_cast<unsigned char>(s[pos]));
+}
+
+} // namespace
+
+int TextEditor::ReplaceRanges(const std::vector<Range>& ranges, std::string_view text) {
+    if (ranges.empty())
+        return -1;
+    const int count = model_.ParagraphCount();
+    auto valid = [&](StrNum q) {
+        return q.Index >= 0 && q.Index < count && q.Offset >= 0 &&
+               q.Offset <= len(model_.Paragraph(q.Index)) &&
+               boundaryAt(model_.Paragraph(q.Index), static_cast<std::size_t>(q.Offset));
+    };
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        const Range& r = ranges[i];
+        if (!valid(r.from) || !valid(r.to) || r.to < r.from || (i > 0 && r.from < ranges[i - 1].to))
+            return -1;
+    }
+    const StrNum first = ranges.front().from;
+    const StrNum last = ranges.back().to;
+    for (int p = first.Index; p <= last.Index; ++p)
+        if (model_.GetFlagTitle(p))
+            return -1;
+    // The span's old text, and each range as byte offsets in it.
+    const std::string oldSpan = rangeText(first, last);
+    std::string newSpan;
+    newSpan.reserve(oldSpan.size());
+    std::size_t spanPos = 0; // byte offset in oldSpan of the position `walk`
+    StrNum walk = first;
+    auto offsetOf = [&](StrNum q) {
+        while (walk.Index < q.Index) {
+            spanPos +=
+                model_.Paragraph(walk.Index).size() - static_cast<std::size_t>(walk.Offset) + 2;
+            walk = {walk.Index + 1, 0};
+        }
+        spanPos += static_cast<std::size_t>(q.Offset - walk.Offset);
+        walk = q;
+        return spanPos;
+    };
+    bool changes = false;
+    std::size_t copied = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> cuts;
+    cuts.reserve(ranges.size());
+    for (const Range& r : ranges) {
+        const std::size_t a = offsetOf(r.from);
+        const std::size_t b = offsetOf(r.to);
+        cuts.emplace_back(a, b);
+        newSpan.append(oldSpan, copied, a - copied).append(text);
+        copied = b;
+        changes = changes || std::string_view(oldSpan).substr(a, b - a) != text;
+    }
+    newSpan.append(oldSpan, copied, std::string::npos);
+    if (!changes)
+        return 0;
+    std::string recordText = oldSpan;
+    recordText += newSpan;
+    AppendRecord({undokind::Replace, model_.GetLineStrNum().Index, static_cast<int>(oldSpan.size()),
+                  first.Index, first.Offset},
+                 recordText);
+    model_.SetSelectionFlag(false);
+    const bool withinParagraphs =
+        !hasLineBreak(text) && std::all_of(ranges.begin(), ranges.end(), [](const Range& r) {
+            return r.from.Index == r.to.Index;
+        });
+    if (withinParagraphs) {
+        // Only the paragraphs with hits change, each rebroken once.
+        for (std::size_t i = 0; i < ranges.size();) {
+            const int p = ranges[i].from.Index;
+            const std::string& old = model_.Paragraph(p);
+            std::string para;
+            para.reserve(old.size());
+            std::size_t copied = 0;
+            for (; i < ranges.size() && ranges[i].from.Index == p; ++i) {
+                const auto a = static_cast<std::size_t>(ranges[i].from.Offset);
+                para.append(old, copied, a - copied).append(text);
+                copied = static_cast<std::size_t>(ranges[i].to.Offset);
+            }
+            para.append(old, copied, std::string::npos);
+            model_.SetParagraphText(p, std::move(para));
+        }
+    } else {
+        if (!(first == last))
+            removeRange(first, last);
+        if (!newSpan.empty())
+            insertText(first, newSpan);
+    }
+    changes_.clear();
+    // The listener hears of the ranges one after the other, each in the
+    // positions of the text the earlier ones left.
+    const auto lines = splitLines(text);
+    const int textBreaks = static_cast<int>(lines.size()) - 1;
+    int parShift = 0;         // paragraphs gained so far
+    StrNum lastOldEnd{-1, 0}; // the previous range's end before the change
+    StrNum lastNewEnd{-1, 0}; // and after it
+    auto now = [&](StrNum q) {
+        if (q.Index == lastOldEnd.Index)
+            return StrNum{lastNewEnd.Index, lastNewEnd.Offset + (q.Offset - lastOldEnd.Offset)};
+        return StrNum{q.Index + parShift, q.Offset};
+    };
+    for (const Range& r : ranges) {
+        const StrNum from = now(r.from);
+        const StrNum to = now(r.to);
+        if (!(from == to))
+            changes_.push_back({false, from, to});
+        StrNum end = from;
+        if (!text.empty()) {
+            end = textBreaks == 0
+                      ? StrNum{from.Index, from.Offset + static_cast<int>(text.size())}
+                      : StrNum{from.Index + textBreaks, static_cast<int>(lines.back().size())};
+            changes_.push_back({true, from, end});
+        }
+        parShift += textBreaks - (r.to.Index - r.from.Index);
+        lastOldEnd = r.to;
+        lastNewEnd = end;
+    }
+    placeCaret(lastNewEnd);
+    notify();
+    return 1;
+}
+
 // --- caret moves
 // ----------------------------------------------------------------------------------
 
@@ -541,27 +673,48 @@ bool TextEditor::recordApplies(const UndoRecord& rec, bool undo, Applied& a) con
     switch (kind) {
     case undokind::AddInput:
     case undokind::Paste:
-        a = {{}, withCrLf(rec.Text), true};
+        a = {{}, withCrLf(rec.Text), true, false, {}};
         break;
     case undokind::AddParagraph:
-        a = {{}, "\r\n", true};
+        a = {{}, "\r\n", true, false, {}};
         break;
     case undokind::DeleteChar:
     case undokind::ClearSelection:
-        a = {{}, withCrLf(rec.Text), false};
+        a = {{}, withCrLf(rec.Text), false, false, {}};
         break;
     case undokind::DeleteEmptyParagraph:
         offset = 0;
-        a = {{}, "\r\n", false};
+        a = {{}, "\r\n", false, false, {}};
         break;
     case undokind::DeleteJoin:
     case undokind::BackJoin:
-        a = {{}, "\r\n", false};
+        a = {{}, "\r\n", false, false, {}};
         break;
     case undokind::BackChar:
         offset = p - N;
-        a = {{}, rec.Text, false};
+        a = {{}, rec.Text, false, false, {}};
         break;
+    case undokind::Replace: {
+        const std::int64_t oldLength = rec.Data.LineOffset;
+        if (oldLength < 0 || oldLength > N)
+            return false;
+        const auto o = static_cast<std::size_t>(oldLength);
+        a = {{}, rec.Text.substr(0, o), false, true, rec.Text.substr(o)};
+        const std::int64_t paraLen = len(model_.Paragraph(static_cast<int>(P)));
+        if (p < 0 || p > paraLen)
+            return false;
+        a.at = at(p);
+        // What is in the text now must be what the step left there.
+        const std::string& present = undo ? a.other : a.text;
+        const std::string& coming = undo ? a.text : a.other;
+        if (!hasLineBreak(present) && p + static_cast<std::int64_t>(present.size()) > paraLen)
+            return false;
+        const StrNum end = endOf(a.at, present);
+        if (end.Index >= model_.ParagraphCount() || end.Offset > len(model_.Paragraph(end.Index)) ||
+            !canRemove(a.at, end) || rangeText(a.at, end) != present)
+            return false;
+        return coming.empty() || !model_.GetFlagTitle(a.at.Index);
+    }
     default:
         return false;
     }
@@ -579,6 +732,15 @@ bool TextEditor::recordApplies(const UndoRecord& rec, bool undo, Applied& a) con
 
 // Applies a record that recordApplies accepted.
 void TextEditor::applyRecord(const UndoRecord& rec, bool undo, const Applied& a) {
+    if (a.replaced) {
+        const std::string& present = undo ? a.other : a.text;
+        const std::string& coming = undo ? a.text : a.other;
+        removeRange(a.at, endOf(a.at, present));
+        const StrNum end = coming.empty() ? a.at : insertText(a.at, coming);
+        placeCaret(end);
+        changes_.clear();
+        return;
+    }
     if (a.inserted == undo)
         removeRange(a.at, endOf(a.at, a.text));
     else
@@ -617,7 +779,7 @@ bool TextEditor::step(bool undo) {
     std::vector<UndoRecord> annotations;
     bool sound = read == UndoJournal::StepRead::Read;
     for (const UndoRecord& rec : recs) {
-        if (rec.Data.Kind >= undokind::RubyOn)
+        if (undokind::isAnnotation(rec.Data.Kind))
             annotations.push_back(rec);
         else if (text)
             sound = false; // two text records in one step

@@ -134,6 +134,18 @@ public:
     int Paste(std::string_view text);
     /// Replaces the selection (or inserts at the caret) with text.
     int SetSelText(std::string_view text);
+    /// A byte range of the text in paragraph positions.
+    struct Range {
+        StrNum from, to;
+    };
+    /// Replaces every range (ascending, not overlapping) by text as one
+    /// step: one journal record holds the span from the first range's start
+    /// to the last one's end before and after, and the listener hears of
+    /// each range on its own, so annotations between ranges keep their
+    /// place. The caret goes after the last replacement. Refused (-1) when
+    /// a range is out of the text, off a character boundary, or the span
+    /// meets a title paragraph; 0 when nothing would change.
+    int ReplaceRanges(const std::vector<Range>& ranges, std::string_view text);
 
     // --- caret moves on display lines (no selection handling) -------------------
     void CaretLeft();
@@ -157,8 +169,10 @@ public:
 private:
     struct Applied {
         StrNum at;
-        std::string text; // with CR LF between paragraphs
-        bool inserted;    // the original operation inserted the text
+        std::string text;      // with CR LF between paragraphs
+        bool inserted;         // the original operation inserted the text
+        bool replaced = false; // a replacement: text went, other came
+        std::string other;
     };
 
     /// Appends one journal record (tells the owner when it could not be written).

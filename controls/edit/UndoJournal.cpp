@@ -148,7 +148,7 @@ bool UndoJournal::readRecordEndingAt(int fd, std::int64_t end, std::int64_t size
     rec.Data.LineOffset = get32(tail + 8);
     rec.Data.ParIndex = get32(tail + 12);
     rec.Data.ParOffset = get32(tail + 16);
-    if (rec.Data.Kind < 1 || rec.Data.Kind > 14)
+    if (rec.Data.Kind < 1 || rec.Data.Kind > undokind::Replace)
         return false;
     rec.Text.resize(static_cast<std::size_t>(n));
     if (n > 0 && !readAt(fd, start + 4, rec.Text.data(), rec.Text.size()))
@@ -224,7 +224,7 @@ UndoJournal::StepRead UndoJournal::ReadUndoStep(std::vector<UndoRecord>& out) co
         end -= std::int64_t(rec.Text.size()) + kRecordOverhead;
         const int kind = rec.Data.Kind;
         out.push_back(std::move(rec));
-        if (kind < undokind::FirstChained)
+        if (!undokind::isChained(kind))
             break;
     }
     return StepRead::Read;
@@ -263,7 +263,7 @@ UndoJournal::StepRead UndoJournal::ReadRedoStep(std::vector<UndoRecord>& out) co
             rec.NextEnd = static_cast<std::int32_t>(nextEnd);
         }
         out.push_back(std::move(rec));
-        if (left == 1 || next.Data.Kind < undokind::FirstChained)
+        if (left == 1 || !undokind::isChained(next.Data.Kind))
             break;
         start = end;
         end = out.back().NextEnd;

@@ -61,8 +61,19 @@ inline constexpr int RubyOff = 11;
 inline constexpr int RubyMove = 12;
 inline constexpr int RubyOnPaste = 13;
 inline constexpr int RubyOffDelete = 14;
-/// Records of this kind and above follow a step's first record.
+/// Replacing ranges of text by one text (find and replace): the text part
+/// is the old text from the first range's start to the last range's end,
+/// then the new text of that span; LineOffset is the old text's length.
+inline constexpr int Replace = 15;
+/// Records of these kinds follow a step's first record.
 inline constexpr int FirstChained = 12;
+inline constexpr int LastChained = 14;
+constexpr bool isChained(int kind) {
+    return kind >= FirstChained && kind <= LastChained;
+}
+constexpr bool isAnnotation(int kind) {
+    return kind >= RubyOn && kind <= RubyOffDelete;
+}
 } // namespace undokind
 
 class UndoJournal {

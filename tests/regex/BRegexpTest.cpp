@@ -85,8 +85,35 @@ TEST(BRegexp, PathologicalPatternsStopAtTheRetryLimit) {
     std::string target = std::string(40, 'a') + "!";
     std::string message;
     int n = SearchAll("/^(a|a)*$/", target, nullptr, &message);
-    EXPECT_EQ(n, 0); // ends, with no hit, instead of running for ages
+    EXPECT_EQ(n, regex::kStopped); // ends, told apart from "no hit"
     EXPECT_FALSE(message.empty());
+}
+
+TEST(BRegexp, TheBudgetCoversTheWholeSearchAcrossTargets) {
+    regex::BRegexp re;
+    ASSERT_TRUE(re.compile("/a/k"));
+    std::vector<Hit> hits;
+    regex::SearchBudget plenty;
+    // One compiled command and one budget serve several targets; base
+    // places the hits of a later target after the earlier ones.
+    EXPECT_EQ(regex::FindAll(re, "xa", &hits, plenty), 1);
+    EXPECT_EQ(regex::FindAll(re, "aa", &hits, plenty, nullptr, 2), 2);
+    EXPECT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[2].position, 4);
+    // A spent budget stops a search with hits left: partial, and said so.
+    regex::SearchBudget none(std::chrono::milliseconds(0));
+    std::string message;
+    hits.clear();
+    EXPECT_EQ(regex::FindAll(re, "aaaa", &hits, none, &message), regex::kStopped);
+    EXPECT_EQ(hits.size(), 1u);
+    EXPECT_FALSE(message.empty());
+    // A search that ends without a hit is complete whatever the budget.
+    EXPECT_EQ(regex::FindAll(re, "xyz", &hits, none), 0);
+    // The first-hit form from an offset, on the same compiled command.
+    Hit h{0, 0};
+    EXPECT_EQ(regex::FirstHit(re, "abca", 1, &h), 1);
+    EXPECT_EQ(h.position, 4);
+    EXPECT_EQ(regex::FirstHit(re, "abc", 1, &h), 0);
 }
 
 // The regex count of a word equals a count by whole characters.

@@ -143,6 +143,27 @@ TEST_F(AnnotationsTest, EditsMoveOrRemoveAnnotationsAndUndoRestoresThem) {
          {{0, 3, 5}, {1, 0, 1}},
          [&] { return caret(0, 3), ed.Paste("XY\r\nZ"); },
          {{1, 1, 3}, {2, 0, 1}}},
+        {"replacing several hits at once keeps an annotation between them, in one step",
+         {"a-bc-a", "xa"},
+         {{0, 2, 4}, {1, 0, 1}},
+         [&] {
+             return ed.ReplaceRanges({{{0, 0}, {0, 1}}, {{0, 5}, {0, 6}}, {{1, 1}, {1, 2}}}, "zzz");
+         },
+         {{0, 4, 6}, {1, 0, 1}}},
+        {"a replaced hit takes an annotation over it; a line break in the text moves the rest",
+         {"abcab", "cd"},
+         {{0, 0, 2}, {0, 2, 3}, {1, 0, 1}},
+         [&] {
+             return ed.ReplaceRanges({{{0, 0}, {0, 2}}, {{0, 3}, {0, 5}}}, "Q\r\nR");
+         },
+         {{1, 1, 2}, {3, 0, 1}}},
+        {"empty hits get the text inserted at each place",
+         {"ab"},
+         {{0, 1, 2}},
+         [&] {
+             return ed.ReplaceRanges({{{0, 0}, {0, 0}}, {{0, 1}, {0, 1}}, {{0, 2}, {0, 2}}}, "-");
+         },
+         {{0, 3, 4}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

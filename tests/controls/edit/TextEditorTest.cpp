@@ -643,3 +643,31 @@ TEST_F(TextEditorTest, RandomEditsAroundTitlesNeverTouchATitle) {
     }
     EXPECT_GT(history.size(), 200u); // the walk did edit, not only meet refusals
 }
+
+// Replacing many ranges is one journal record and one undo step; undo and
+// redo give the texts back exactly. Ranges off the text or over a title
+// are refused whole.
+TEST_F(TextEditorTest, ReplacingRangesIsOneStep) {
+    load({"a-a-a-a-a", "ab"});
+    const StrNum a{0, 0}, b{0, 1};
+    ASSERT_EQ(
+        ed.ReplaceRanges({{{0, 4}, {0, 5}}, {{0, 6}, {0, 7}}, {{0, 8}, {0, 9}}, {{1, 0}, {1, 1}}},
+                         sj("び")),
+        1);
+    EXPECT_EQ(paragraphs(m), (std::vector<std::string>{"a-a-び-び-び", "びb"}));
+    EXPECT_EQ(ed.Journal().GetUndoCount(), 1);
+    ASSERT_TRUE(ed.Undo());
+    EXPECT_EQ(paragraphs(m), (std::vector<std::string>{"a-a-a-a-a", "ab"}));
+    ASSERT_TRUE(ed.Redo());
+    EXPECT_EQ(paragraphs(m), (std::vector<std::string>{"a-a-び-び-び", "びb"}));
+    // Nothing to change: no record.
+    EXPECT_EQ(ed.ReplaceRanges({{a, b}}, "b"), 1);
+    EXPECT_EQ(ed.ReplaceRanges({{a, b}}, "b"), 0);
+    // Off the text, overlapping, inside a character, over a title: refused.
+    load({"#T", "あい"});
+    EXPECT_EQ(ed.ReplaceRanges({{{1, 0}, {1, 9}}}, "x"), -1);
+    EXPECT_EQ(ed.ReplaceRanges({{{1, 0}, {1, 2}}, {{1, 1}, {1, 2}}}, "x"), -1);
+    EXPECT_EQ(ed.ReplaceRanges({{{1, 1}, {1, 2}}}, "x"), -1);
+    EXPECT_EQ(ed.ReplaceRanges({{{0, 0}, {1, 2}}}, "x"), -1);
+    EXPECT_EQ(paragraphs(m), (std::vector<std::string>{"T", "あい"}));
+}

@@ -1,0 +1,128 @@
+// The main window's find commands with the find dialog driven in place of
+// a person: find across all data switches items, replace across all data
+// changes each item as one undo step, ruby search needs the ruby mode.
+#include "ScriptedDialogs.h"
+#include "controls/TSEdit.h"
+#include "mainwin/TFindRethDialog.h"
+#include "mainwin/TFormMain.h"
+#include "platform/Cp932.h"
+#include "platform/ProgramFolder.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace mainwin;
+
+namespace {
+
+std::string sjis(const char* utf8) {
+    return platform::toCp932(QString::fromUtf8(utf8));
+}
+
+} // namespace
+
+class TFormMainFindTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    ScriptedDialogs m_dialogs;
+
+    // A window with one item per (title, text) after the first, empty one;
+    // the first of them is current.
+    std::unique_ptr<TFormMain>
+    makeForm(const QString& name,
+             std::initializer_list<std::pair<const char*, const char*>> items) {
+        auto form = makeTestForm(m_home.path(), name);
+        for (const auto& [title, text] : items) {
+            m_dialogs.inputs.push_back(QString::fromUtf8(title));
+            form->LblNewExecute();
+            form->editor()->SetText(sjis(text));
+        }
+        form->document().CurIndex = 1;
+        form->ShowSelData();
+        return form;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        qputenv("QYRETH_HOME", m_home.path().toUtf8());
+        platform::ProgramFolder::resetForTesting();
+    }
+    void init() { m_dialogs.install(); }
+    void cleanup() {
+        ScriptedDialogs::uninstall();
+        TFindRethDialog::setDriver({});
+    }
+
+    void findAcrossAllDataShowsTheHitsItem() {
+        auto form = makeForm("all", {{"T1", "aaa"}, {"T2", "bbb"}, {"T3", "xyz"}});
+        QString caption;
+        TFindRethDialog::setDriver([&](TFindRethDialog& d) {
+            d.typeFind(QStringLiteral("y"));
+            d.ButtonFindClick();
+            caption = d.windowTitle();
+        });
+        form->FindAllExecute();
+        QCOMPARE(form->document().CurIndex, 3u);
+        QCOMPARE(form->editor()->GetSelStart(), 1);
+        QCOMPARE(form->editor()->GetSelLength(), 1);
+        QCOMPARE(caption, QStringLiteral("ファイル検索 / 『T3』から検索"));
+    }
+
+    void replaceAcrossAllDataIsOneStepPerItem() {
+        auto form = makeForm("rep", {{"T1", "cat\r\n"}, {"T2", "dog cat"}, {"T3", "cat cat"}});
+        m_dialogs.answers = {platform::Answer::No, platform::Answer::All};
+        TFindRethDialog::setDriver([&](TFindRethDialog& d) {
+            d.typeFind(QStringLiteral("cat"));
+            d.typeReplace(QStringLiteral("cow"));
+            d.ButtonReplaceAllClick();
+            QCOMPARE(d.statusText(), QStringLiteral("3 個の置換を終了しました."));
+        });
+        form->ReplaceAllExecute();
+        form->StoreSelData();
+        const auto& data = form->document().Data;
+        QCOMPARE(data[1].Text, std::string("cat\r\n"));
+        QCOMPARE(data[2].Text, std::string("dog cow\r\n"));
+        QCOMPARE(data[3].Text, std::string("cow cow\r\n"));
+        // The last item changed is shown; one undo takes its two replacements back.
+        QCOMPARE(form->document().CurIndex, 3u);
+        QCOMPARE(form->editor()->GetUndoCount(), 1);
+        form->UndoExecute();
+        QCOMPARE(form->editor()->GetText(), std::string("cat cat\r\n"));
+        form->RedoExecute();
+        QCOMPARE(form->editor()->GetText(), std::string("cow cow\r\n"));
+    }
+
+    void replaceInTheItemKeepsCaretAndSteps() {
+        auto form = makeForm("one", {{"T1", "a-a-a-a-a"}});
+        m_dialogs.answers = {platform::Answer::No, platform::Answer::No, platform::Answer::All};
+        TFindRethDialog::setDriver([&](TFindRethDialog& d) {
+            d.typeFind(QStringLiteral("a"));
+            d.typeReplace(QStringLiteral("b"));
+            d.ButtonReplaceAllClick();
+        });
+        form->ReplaceExecute();
+        QCOMPARE(form->editor()->GetText(), std::string("a-a-b-b-b\r\n"));
+        QCOMPARE(form->editor()->GetUndoCount(), 1);
+        form->UndoExecute();
+        QCOMPARE(form->editor()->GetText(), std::string("a-a-a-a-a\r\n"));
+    }
+
+    void rubySearchOnlyInRubyMode() {
+        auto form = makeForm("ruby", {{"T1", "abc"}});
+        form->setRubyMode(false);
+        QVERIFY(!form->action(QStringLiteral("RubyFind"))->isEnabled());
+        bool shown = false;
+        TFindRethDialog::setDriver([&](TFindRethDialog&) { shown = true; });
+        form->RubyFindExecute();
+        QVERIFY(!shown);
+        form->setRubyMode(true);
+        QVERIFY(form->action(QStringLiteral("RubyFind"))->isEnabled());
+        form->RubyFindExecute();
+        QVERIFY(shown);
+    }
+};
+
+QTEST_MAIN(TFormMainFindTest)
+#include "TFormMainFindTest.moc"
