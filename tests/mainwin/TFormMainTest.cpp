@@ -96,9 +96,9 @@ private Q_SLOTS:
         for (const char* name : shortCutOrder())
             QVERIFY2(findCommand(name), name);
         // Commands whose work is not there yet must not pretend.
-        for (const char* name : {"Print", "Find", "VELv2", "Property"})
+        for (const char* name : {"Find", "VELv2", "Property"})
             QVERIFY2(!form.action(name)->isEnabled(), name);
-        for (const char* name : {"New", "CountG", "Import", "Export", "DataCopy", "DataPaste"})
+        for (const char* name : {"New", "CountG", "Import", "Export", "DataCopy", "DataPaste", "Print"})
             QVERIFY2(form.action(name)->isEnabled(), name);
         QVERIFY(form.action("HorzText")->isChecked());
 
