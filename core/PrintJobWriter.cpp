@@ -57,10 +57,13 @@ bool writeItem(const QDir& dir, const Qyreth_Data& item, std::size_t index,
     const QString base = titleFileName(item.Title);
     const QString rby = dir.filePath(base + QStringLiteral(".rby"));
     if (source.rubyFileMode) {
-        if (!item.RubyFile.isEmpty() && QFileInfo::exists(item.RubyFile) &&
-            !QFile::copy(item.RubyFile, rby)) {
-            *error = QStringLiteral("エラー：PrintFileSaves%1").arg(index);
-            return false;
+        if (!item.RubyFile.isEmpty() && QFileInfo::exists(item.RubyFile)) {
+            QFile side(item.RubyFile);
+            if (!side.open(QIODevice::ReadOnly) ||
+                !writeWhole(rby, side.readAll().toStdString(), error)) {
+                *error = QStringLiteral("エラー：PrintFileSaves%1").arg(index);
+                return false;
+            }
         }
         return writeWhole(dir.filePath(base + QStringLiteral(".txt")),
                           normalizeLineBreaks(item.Text), error);
@@ -71,7 +74,9 @@ bool writeItem(const QDir& dir, const Qyreth_Data& item, std::size_t index,
         return writeWhole(dir.filePath(base + QStringLiteral(".txt")),
                           normalizeLineBreaks(item.Text), error);
     NotationResult n = RubyTextToRubyArr(item.Text, source.rubyDiv, 0, 0);
-    if (!n.records.empty() && !RubySaveToFile(rby, n.records, error)) {
+    // The job folder is renamed into place only when complete, so each of
+    // its files is written directly.
+    if (!n.records.empty() && !writeWhole(rby, RubyFileBytes(n.records), error)) {
         *error = QStringLiteral("エラー：PrintFileSaves%1\r\n%2").arg(index).arg(*error);
         return false;
     }
