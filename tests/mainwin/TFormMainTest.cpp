@@ -98,7 +98,8 @@ private Q_SLOTS:
         // Commands whose work is not there yet must not pretend.
         for (const char* name : {"Find", "VELv2", "Property"})
             QVERIFY2(!form.action(name)->isEnabled(), name);
-        for (const char* name : {"New", "CountG", "Import", "Export", "DataCopy", "DataPaste", "Print"})
+        for (const char* name :
+             {"New", "CountG", "Import", "Export", "DataCopy", "DataPaste", "Print"})
             QVERIFY2(form.action(name)->isEnabled(), name);
         QVERIFY(form.action("HorzText")->isChecked());
 
