@@ -150,6 +150,8 @@ void TFormMain::createActions() {
     connect(action("DataPaste"), &QAction::triggered, this, &TFormMain::DataPasteExecute);
     connect(action("ConfigOpen"), &QAction::triggered, this, &TFormMain::ConfigOpenExecute);
     action("Lexoscope")->setEnabled(true);
+    action("Print")->setEnabled(true);
+    connect(action("Print"), &QAction::triggered, this, &TFormMain::PrintExecute);
     connect(action("Lexoscope"), &QAction::triggered, this, &TFormMain::LexoscopeExecute);
     connect(action("Undo"), &QAction::triggered, this, &TFormMain::UndoExecute);
     connect(action("Redo"), &QAction::triggered, this, &TFormMain::RedoExecute);
@@ -453,6 +455,7 @@ void TFormMain::cleanUpWorkingFiles() {
         // when nothing else is left in it.
         for (const QString& name : std::as_const(m_handOffFiles))
             QFile::remove(QDir(m_options.handOffDir).filePath(name));
+        removeOldPrintJobs(true);
         QDir().rmdir(m_options.handOffDir);
     }
     m_doc.DeleteJournalFiles(m_doc.URNumber + 1);

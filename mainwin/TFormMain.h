@@ -127,6 +127,10 @@ public:
 
     /// Hands the text shown in the editor to the analyzer Lexoscope.
     void LexoscopeExecute();
+    /// Writes the document as a print job and starts Folioset with it.
+    void PrintExecute();
+    /// The items to print, in the order of the active view tab.
+    std::vector<std::size_t> printOrder();
 
     // Commands of the label, tree and icon menus.
     void LblNewExecute();
@@ -519,6 +523,11 @@ private:
     bool m_tempDelete = true;
     /// Names of the files this copy wrote into the print hand-off folder.
     QStringList m_handOffFiles;
+    /// The print jobs this copy handed over: folder name and when.
+    std::vector<std::pair<QString, QDateTime>> m_printJobs;
+    /// Removes this copy's print jobs: all, or those old enough that
+    /// Folioset has read them.
+    void removeOldPrintJobs(bool all);
     // Settings that the views use (their stored values come with the settings file).
     bool m_canNoTitleData = false;
     bool m_closed = false;

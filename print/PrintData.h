@@ -68,4 +68,8 @@ struct PrintJob {
 /// nothing can be read.
 bool loadHandoff(const QString& path, PrintJob& job, QString* error);
 
+struct IntakeOptions;
+/// The same with the ruby notation a text file is taken in with.
+bool loadHandoff(const QString& path, PrintJob& job, QString* error, const IntakeOptions& options);
+
 } // namespace print

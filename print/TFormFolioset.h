@@ -2,12 +2,22 @@
 // The print program's main window. It is started by Qyreth with the path of
 // a prepared print job (ZPreData.dat) or by the user with no job.
 
+#include "print/JobIntake.h"
+#include "print/PrintData.h"
+
 #include <QMainWindow>
 #include <QString>
+#include <vector>
 
+class QAction;
 class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTabWidget;
 
 namespace print {
+
+class PageListView;
 
 class TFormFolioset : public QMainWindow {
     Q_OBJECT
@@ -17,8 +27,73 @@ public:
 
     const QString& handOffArgument() const { return m_handOff; }
 
+    /// The documents in list order.
+    const std::vector<PrintData>& documents() const { return m_docs; }
+    const PrintJob& job() const { return m_job; }
+    int currentDocument() const { return m_current; }
+    int currentPage() const { return m_page; }
+    int totalPageCount() const { return m_totalPages; }
+    PageListView* pageList() const { return m_pageList; }
+    QAction* action(const QString& name) const;
+
+    /// Lays every document out again, rebuilds the page list and returns
+    /// the total page count (0 without documents).
+    int relayoutAll();
+
+    /// The intake options the "そのほか" tab sets.
+    IntakeOptions intakeOptions() const;
+    /// RubyType of a format file: 1 the program's notation, 2 Aozora; other
+    /// values leave the choice.
+    void setRubyType(int rubyType);
+    int rubyType() const;
+
+    // The "印刷データファイル(&D)" commands.
+    void NewDataExecute();
+    bool AddFileExecute();
+    bool AddHierarchicalFileExecute();
+    void DeleteDataExecute();
+
+    /// Adds a text file after document after; false when it cannot be read.
+    bool AddTextFile(const QString& path, int after);
+    /// Adds one document per heading of a hierarchical file after the
+    /// current one; false when it cannot be read.
+    bool AddHierarchicalFile(const QString& path);
+    /// Takes dropped files in: ".txt"/".TXT" files as text or hierarchical
+    /// files, anything else refused with a message.
+    void DropFiles(const QStringList& paths);
+
+    /// Makes a page current by its global index (as selecting it does).
+    void selectPage(int global);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
+    void createDocumentCommands(QTabWidget* tabs);
+    void loadStartJob();
+    void PageNumberModeReleased(bool perDocument);
+    void documentDropped(int from, int before);
+    /// Shows the current page of the current document, when it is one of it.
+    void showCurrentPage();
+    QString addFolder() const;
+
     QString m_handOff;
+    PrintJob m_job;
+    std::vector<PrintData> m_docs;
+    int m_current = 0;
+    int m_page = 0;
+    int m_totalPages = 1;
+    bool m_ready = false;
+    QString m_lastFolder; ///< where files were last added from
+    QString m_lastFile;   ///< the last added text file
+    PageListView* m_pageList = nullptr;
+    QRadioButton* m_numberAll = nullptr;
+    QRadioButton* m_numberPerData = nullptr;
+    QRadioButton* m_rubyProgram = nullptr;
+    QRadioButton* m_rubyAozora = nullptr;
+    QLineEdit* m_rubyDivBox = nullptr;
+    QLabel* m_pageShown = nullptr;
 };
 
 /// The hand-off argument from the program's arguments: everything after

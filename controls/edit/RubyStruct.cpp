@@ -353,7 +353,7 @@ RubyFileResult RubyLoadFromFile(const QString& path, const std::vector<std::stri
     return r;
 }
 
-bool RubySaveToFile(const QString& path, const std::vector<TRubyStruct>& records, QString* error) {
+std::string RubyFileBytes(const std::vector<TRubyStruct>& records) {
     std::string out;
     putInt(out, static_cast<std::int32_t>(records.size()));
     for (const TRubyStruct& r : records) {
@@ -363,6 +363,11 @@ bool RubySaveToFile(const QString& path, const std::vector<TRubyStruct>& records
         putInt(out, r.TextLen);
         out.append(r.Text.data(), r.Text.size());
     }
+    return out;
+}
+
+bool RubySaveToFile(const QString& path, const std::vector<TRubyStruct>& records, QString* error) {
+    const std::string out = RubyFileBytes(records);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) ||
         f.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size()) ||

@@ -165,6 +165,9 @@ struct RubyFileResult {
 /// text. Bad records are dropped and counted.
 RubyFileResult RubyLoadFromFile(const QString& path, const std::vector<std::string>* paragraphs);
 
+/// The bytes of a side file holding records.
+std::string RubyFileBytes(const std::vector<TRubyStruct>& records);
+
 /// Writes a side file aside and renames it into place; false (with the old
 /// file intact) when it cannot.
 bool RubySaveToFile(const QString& path, const std::vector<TRubyStruct>& records,

@@ -98,9 +98,8 @@ private Q_SLOTS:
         // Commands whose work is not there yet must not pretend.
         for (const char* name : {"DataFind"})
             QVERIFY2(!form.action(name)->isEnabled(), name);
-        for (const char* name :
-             {"New", "CountG", "Import", "Export", "DataCopy", "DataPaste", "Find", "Property",
-               "VELv2"})
+        for (const char* name : {"New", "CountG", "Import", "Export", "DataCopy", "DataPaste",
+                                 "Find", "Property", "VELv2", "Print"})
             QVERIFY2(form.action(name)->isEnabled(), name);
         QVERIFY(form.action("HorzText")->isChecked());
 

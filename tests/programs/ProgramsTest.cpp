@@ -2,6 +2,7 @@
 #include "TestCorpus.h"
 #include "analyzer/TFormLexoscope.h"
 #include "controls/TSEdit.h"
+#include "platform/Messages.h"
 #include "print/TFormFolioset.h"
 
 #include <QFile>
@@ -16,7 +17,15 @@ private Q_SLOTS:
         const QStringList args = {"Folioset", "/home/a/My", "Docs/Temp/ZPreData.dat"};
         QCOMPARE(print::handOffArgument(args), QStringLiteral("/home/a/My Docs/Temp/ZPreData.dat"));
         QCOMPARE(print::handOffArgument({"Folioset"}), QString());
+        // The job is not there: the window says so once and starts empty.
+        QStringList messages;
+        platform::setAnswerer([&messages](const platform::Message& m) {
+            messages << m.text;
+            return platform::Answer::Ok;
+        });
         print::TFormFolioset form(print::handOffArgument(args));
+        platform::setAnswerer({});
+        QCOMPARE(messages, QStringList{"印刷の準備ができていません."});
         QCOMPARE(form.windowTitle(), QStringLiteral("FoliosetZ"));
         QCOMPARE(form.handOffArgument(), QStringLiteral("/home/a/My Docs/Temp/ZPreData.dat"));
     }
