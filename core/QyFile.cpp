@@ -63,9 +63,15 @@ struct HeaderReader {
     void i32(std::size_t at, std::int32_t& v) { v = getI32(in, at); }
     void u32(std::size_t at, std::uint32_t& v) { v = getU32(in, at); }
     void flag(std::size_t at, bool& v) { v = in[at] != 0; }
+    // Up to the first NUL; a field without one is read as the writer would
+    // store it (size - 1 bytes cut at a character boundary), so a loaded
+    // document saves back to the settings it showed.
     void text(std::size_t at, std::size_t size, std::string& v) {
         std::string_view field = in.substr(at, size);
-        v = std::string(field.substr(0, field.find('\0')));
+        field = field.substr(0, field.find('\0'));
+        if (field.size() == size)
+            field = field.substr(0, platform::floorBoundary(field, size - 1));
+        v = std::string(field);
     }
 };
 

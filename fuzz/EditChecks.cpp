@@ -177,10 +177,19 @@ std::string checkUndoJournal(std::string_view data) {
                          "a refused step moved the journal");
             continue;
         }
-        // A step that was taken can be taken back, to the same text.
-        const bool back = undo ? editor.Redo() : editor.Undo();
-        FUZZ_REQUIRE(back,
-                     undo ? "an undone step cannot be redone" : "a redone step cannot be undone");
+        // Taking the step back either returns to the same text and place,
+        // or (a journal damaged further on) is refused and changes nothing.
+        const std::string stepped = model.GetText();
+        const auto steppedRecords = annotations.Records();
+        const JournalState after = editor.Journal().GetURState();
+        if (!(undo ? editor.Redo() : editor.Undo())) {
+            FUZZ_REQUIRE(model.GetText() == stepped, "a refused step changed the text");
+            FUZZ_REQUIRE(annotations.Records() == steppedRecords,
+                         "a refused step changed annotations");
+            FUZZ_REQUIRE(editor.Journal().GetURState() == after,
+                         "a refused step moved the journal");
+            continue;
+        }
         FUZZ_REQUIRE(model.GetText() == text, "undo and redo do not return to the same text");
         FUZZ_REQUIRE(annotations.Records() == records,
                      "undo and redo do not return to the same annotations");

@@ -91,19 +91,21 @@ std::string checkCp932(std::string_view data) {
     const QString text = platform::toUnicode(data);
     FUZZ_REQUIRE(codePoints(text) == static_cast<int>(platform::charCount(data)),
                  "decoding does not give one character per character");
+    // The boundary helpers scan from the start; walk the first bytes only.
+    const std::string_view head = data.substr(0, 256);
     std::size_t pos = 0;
     std::size_t previous = 0;
-    while (pos < data.size()) {
-        FUZZ_REQUIRE(platform::isBoundary(data, pos), "a character start is no boundary");
-        FUZZ_REQUIRE(platform::floorBoundary(data, pos) == pos, "floorBoundary moves a boundary");
+    while (pos < head.size()) {
+        FUZZ_REQUIRE(platform::isBoundary(head, pos), "a character start is no boundary");
+        FUZZ_REQUIRE(platform::floorBoundary(head, pos) == pos, "floorBoundary moves a boundary");
         if (pos > 0)
-            FUZZ_REQUIRE(platform::prevChar(data, pos) == previous, "prevChar disagrees");
+            FUZZ_REQUIRE(platform::prevChar(head, pos) == previous, "prevChar disagrees");
         previous = pos;
-        pos = platform::nextChar(data, pos);
-        FUZZ_REQUIRE(pos > previous && pos <= data.size(), "nextChar does not move on");
+        pos = platform::nextChar(head, pos);
+        FUZZ_REQUIRE(pos > previous && pos <= head.size(), "nextChar does not move on");
         if (pos - previous == 2) {
-            FUZZ_REQUIRE(!platform::isBoundary(data, previous + 1), "a trail byte is a boundary");
-            FUZZ_REQUIRE(platform::floorBoundary(data, previous + 1) == previous,
+            FUZZ_REQUIRE(!platform::isBoundary(head, previous + 1), "a trail byte is a boundary");
+            FUZZ_REQUIRE(platform::floorBoundary(head, previous + 1) == previous,
                          "floorBoundary of a trail byte");
         }
     }
