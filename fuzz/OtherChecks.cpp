@@ -22,6 +22,16 @@ core::QyrethSettings defaults() {
     return core::defaultSettings(QStringLiteral("/opt/qyreth/Folioset"), shortCuts);
 }
 
+// Where two texts first differ, for a failure message.
+std::string firstDifference(const std::string& a, const std::string& b) {
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    const std::size_t from = i < 40 ? 0 : i - 40;
+    return " at byte " + std::to_string(i) + ": [" + a.substr(from, 80) + "] vs [" +
+           b.substr(from, 80) + "]";
+}
+
 int codePoints(const QString& s) {
     int n = 0;
     for (qsizetype i = 0; i < s.size(); ++i, ++n)
@@ -81,7 +91,8 @@ std::string checkConfigFile(std::string_view data) {
         FUZZ_REQUIRE(core::ReadConfigFile(QString::fromStdString(copy), back, &error, recent),
                      "a saved configuration file does not load");
         FUZZ_REQUIRE(core::ConfigFileBytes(back) == bytes,
-                     "the settings change through save and load");
+                     "the settings change through save and load" +
+                         firstDifference(bytes, core::ConfigFileBytes(back)));
     }
     return {};
 }
