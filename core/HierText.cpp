@@ -79,16 +79,18 @@ HierParseResult ParseHierText(std::string_view bytes, const std::string& fileTit
     std::unordered_set<std::string_view> taken;
     std::size_t i = 0;
     HierItem* item = nullptr;
+    // A refused text gives no items, only the reason.
+    auto refuse = [&](const QString& reason, std::string_view title) {
+        r.error = refusal(reason, title);
+        r.items.clear();
+        return false;
+    };
     auto start = [&](std::string_view title, int level) -> bool {
-        if (QString reason = titleReason(title); !reason.isEmpty()) {
-            r.error = refusal(reason, title);
-            return false;
-        }
-        if (!taken.insert(title).second) {
-            r.error = refusal(QStringLiteral("無題、もしくは同名のタイトル（見出し）がありました."),
-                              title);
-            return false;
-        }
+        if (QString reason = titleReason(title); !reason.isEmpty())
+            return refuse(reason, title);
+        if (!taken.insert(title).second)
+            return refuse(QStringLiteral("無題、もしくは同名のタイトル（見出し）がありました."),
+                          title);
         const int previous = r.items.empty() ? 0 : r.items.back().Level;
         r.items.push_back({std::clamp(level, 1, previous + 1), std::string(title), {}});
         item = &r.items.back();

@@ -139,8 +139,14 @@ void readField(std::string_view in, const HeaderField& f, S& s) {
             if constexpr (std::is_same_v<T, bool>) {
                 v = in[f.at] != 0;
             } else if constexpr (std::is_same_v<T, std::string>) {
-                const std::string_view field = in.substr(f.at, f.size);
-                v = std::string(field.substr(0, field.find('\0')));
+                // Up to the first NUL; a field without one is read as the
+                // writer would store it (size - 1 bytes cut at a character
+                // boundary), so a loaded document saves back to what it showed.
+                std::string_view field = in.substr(f.at, f.size);
+                field = field.substr(0, field.find('\0'));
+                if (field.size() == f.size)
+                    field = field.substr(0, platform::floorBoundary(field, f.size - 1));
+                v = std::string(field);
             } else {
                 v = static_cast<T>(getU32(in, f.at));
             }
