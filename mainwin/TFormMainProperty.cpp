@@ -30,6 +30,7 @@ void TFormMain::setPropertyRunner(PropertyRunner runner) {
 }
 
 void TFormMain::connectPropertyCommand() {
+    action(QStringLiteral("Property"))->setEnabled(true);
     connect(action(QStringLiteral("Property")), &QAction::triggered, this,
             &TFormMain::PropertyExecute);
 }
