@@ -8,7 +8,7 @@
 namespace mainwin {
 namespace {
 
-struct ImageSpec {
+struct CommandImage {
     const char* name;
     const char* sign; ///< UTF-8, one character
     QRgb tile;
@@ -18,7 +18,7 @@ constexpr QRgb kFile = 0xFF2F5FA8, kEdit = 0xFF6A6A6A, kData = 0xFF2E8B57, kTree
                kIcon = 0xFF8A7A1A, kFind = 0xFF7B3F9E, kView = 0xFF203A78, kTool = 0xFFA0522D,
                kHelp = 0xFFC0392B;
 
-const ImageSpec kImages[] = {
+const CommandImage kImages[] = {
     {"New", "新", kFile},
     {"Open", "開", kFile},
     {"Save", "保", kFile},
@@ -90,20 +90,20 @@ const ImageSpec kImages[] = {
     {"Help", "？", kHelp},
 };
 
-QPixmap drawTile(const ImageSpec& spec) {
+QPixmap drawTile(const CommandImage& image) {
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(spec.tile));
+    p.setBrush(QColor::fromRgba(image.tile));
     p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
     QFont font(QStringLiteral("IPAGothic"));
     font.setPixelSize(12);
     font.setBold(true);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromUtf8(spec.sign));
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromUtf8(image.sign));
     return pm;
 }
 
@@ -114,9 +114,9 @@ QIcon commandImage(const QString& name) {
     const auto found = cache.constFind(name);
     if (found != cache.constEnd())
         return *found;
-    for (const ImageSpec& spec : kImages)
-        if (name == QLatin1String(spec.name)) {
-            const QIcon icon(drawTile(spec));
+    for (const CommandImage& image : kImages)
+        if (name == QLatin1String(image.name)) {
+            const QIcon icon(drawTile(image));
             cache.insert(name, icon);
             return icon;
         }

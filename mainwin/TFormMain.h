@@ -244,7 +244,7 @@ public:
     static void setPropertyRunner(PropertyRunner runner);
     /// The dialog's working copy as the window stands.
     PropertyData propertyData() const;
-    /// The design-time short-cuts in the stored table's order.
+    /// The built-in short-cuts in the stored table's order.
     static core::ShortCutCodes defaultShortCuts();
 
     // Typed label coordinates and the label and icon arrangements.

@@ -28,7 +28,7 @@ int refuse(const QString& why) {
     return 1;
 }
 
-core::ShortCutCodes designShortCuts() {
+core::ShortCutCodes builtInShortCuts() {
     core::ShortCutCodes codes{};
     const auto order = mainwin::shortCutOrder();
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -60,7 +60,8 @@ int main(int argc, char* argv[]) {
         return usage();
 
     core::QyrethSettings s = core::defaultSettings(
-        platform::ProgramFolder::siblingProgram(QStringLiteral("Folioset.exe")), designShortCuts());
+        platform::ProgramFolder::siblingProgram(QStringLiteral("Folioset.exe")),
+        builtInShortCuts());
     if (!ini.isEmpty()) {
         if (!core::LoadSettingsFile(ini, s))
             return refuse(QStringLiteral("cannot read settings file %1").arg(ini));

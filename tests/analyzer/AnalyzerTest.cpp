@@ -80,7 +80,7 @@ using Strings = std::vector<std::string>;
 
 } // namespace
 
-TEST(LexoscopeStat, CountsTheDesignsCases) {
+TEST(LexoscopeStat, CountsTheWorkedCases) {
     struct Case {
         const char* text;
         QStringList options;

@@ -65,7 +65,7 @@ TEST_F(ProgramFolderTest, WindowsDefaultsTranslate) {
     EXPECT_EQ(QFileInfo(folioset).absolutePath(), QCoreApplication::applicationDirPath());
 }
 
-TEST(Fonts, DesignFacesResolveToIpaFonts) {
+TEST(Fonts, StoredFacesResolveToIpaFonts) {
     app();
     EXPECT_EQ(resolvedFace(kDefaultMincho), "IPAMincho");
     EXPECT_EQ(resolvedFace("@ＭＳ ゴシック"), "IPAGothic");
