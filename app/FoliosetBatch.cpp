@@ -1,5 +1,6 @@
 #include "FoliosetBatch.h"
 
+#include "print/DocumentPages.h"
 #include "print/PageBody.h"
 #include "print/PcfFile.h"
 #include "print/PrintData.h"
@@ -159,54 +160,21 @@ bool layOutHandoff(const QString& handoff, const QString& format, LaidOutJob& ou
 
 namespace {
 
-// The pages of a laid-out job as the printing run takes them: each global
-// page drawn as the page body draws it, scaled from the paper's layout
-// pixels into the slot the run gives.
+// The pages of a laid-out job as the printing run takes them; the source
+// owns the job it draws.
 class JobPages : public print::PageSource {
 public:
-    explicit JobPages(std::unique_ptr<LaidOutJob> job) : job_(std::move(job)) {
-        for (const print::PrintData& doc : job_->job.Documents)
-            total_ += doc.PageCount;
-    }
-    int pageCount() const override { return total_; }
-    int documentOf(int globalPage) const override {
-        int page = 0;
-        return locate(globalPage, &page);
-    }
+    explicit JobPages(std::unique_ptr<LaidOutJob> job)
+        : job_(std::move(job)), pages_(job_->layout, job_->job.Documents) {}
+    int pageCount() const override { return pages_.pageCount(); }
+    int documentOf(int globalPage) const override { return pages_.documentOf(globalPage); }
     void draw(QPainter& painter, int globalPage, const QRectF& target) override {
-        int page = 0;
-        const int d = locate(globalPage, &page);
-        const print::SheetProperty& sheet = job_->layout.Sheet;
-        if (d < 0 || sheet.wp <= 0 || sheet.hp <= 0)
-            return;
-        painter.save();
-        painter.translate(target.topLeft());
-        painter.scale(target.width() / sheet.wp, target.height() / sheet.hp);
-        print::PageView view;
-        view.pageNumber = QString::number(globalPage + 1);
-        print::TextView(painter, job_->layout, job_->job.Documents[static_cast<std::size_t>(d)],
-                        page, view);
-        painter.restore();
+        pages_.draw(painter, globalPage, target);
     }
 
 private:
-    int locate(int globalPage, int* page) const {
-        if (globalPage < 0)
-            return -1;
-        int before = 0;
-        const auto& docs = job_->job.Documents;
-        for (std::size_t d = 0; d < docs.size(); ++d) {
-            if (globalPage < before + docs[d].PageCount) {
-                *page = globalPage - before;
-                return static_cast<int>(d);
-            }
-            before += docs[d].PageCount;
-        }
-        return -1;
-    }
-
     std::unique_ptr<LaidOutJob> job_;
-    int total_ = 0;
+    print::DocumentPages pages_;
 };
 
 } // namespace

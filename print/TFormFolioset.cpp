@@ -1,7 +1,9 @@
 #include "TFormFolioset.h"
 
 #include "PageListView.h"
+#include "PrinterMetrics.h"
 #include "platform/Cp932.h"
+#include "platform/Messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,7 +15,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPageSize>
+#include <QPrinter>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -32,10 +37,19 @@ TFormFolioset::TFormFolioset(const QString& handOff, QWidget* parent)
     setWindowTitle(QStringLiteral("FoliosetZ"));
     setAcceptDrops(true);
     resize(800, 600);
-    auto* tabs = new QTabWidget(this);
+    setUpFormat();
+    // The tabs on the left, the preview on the right.
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("SplitterMain"));
+    auto* tabs = new QTabWidget(split);
     tabs->setObjectName(QStringLiteral("PageControl"));
-    setCentralWidget(tabs);
+    split->addWidget(tabs);
+    setCentralWidget(split);
     createDocumentCommands(tabs);
+    createFormatCommands(tabs);
+    createPreview(split, tabs);
+    createPrintCommands();
+    createEditCommands();
     m_pageShown = new QLabel(this);
     statusBar()->addWidget(m_pageShown);
     if (!m_handOff.isEmpty())
@@ -43,6 +57,20 @@ TFormFolioset::TFormFolioset(const QString& handOff, QWidget* parent)
     else
         statusBar()->show();
     loadStartJob();
+}
+
+TFormFolioset::~TFormFolioset() = default;
+
+void TFormFolioset::setUpFormat() {
+    m_printer = makePrinter();
+    setPaper(*m_printer, QPageSize(QPageSize::A4).windowsId());
+    setLandscape(*m_printer, true);
+    m_layout.SetMessenger([this](const QString& message) {
+        platform::tell(this, message, platform::Severity::Error);
+    });
+    m_layout.GetPrintProperty(readPrinter(*m_printer), true);
+    m_layout.ManuscriptSheet();
+    m_layout.SetDocuments(&m_docs);
 }
 
 QAction* TFormFolioset::action(const QString& name) const {

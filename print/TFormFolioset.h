@@ -4,15 +4,19 @@
 
 #include "print/JobIntake.h"
 #include "print/PrintData.h"
+#include "print/SheetLayout.h"
 
 #include <QMainWindow>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class QAction;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QRadioButton;
+class QSplitter;
 class QTabWidget;
 
 namespace print {
@@ -24,6 +28,7 @@ class TFormFolioset : public QMainWindow {
 public:
     /// handOff is the hand-off argument of the command line; empty: no job.
     explicit TFormFolioset(const QString& handOff, QWidget* parent = nullptr);
+    ~TFormFolioset() override;
 
     const QString& handOffArgument() const { return m_handOff; }
 
@@ -34,10 +39,15 @@ public:
     int currentPage() const { return m_page; }
     int totalPageCount() const { return m_totalPages; }
     PageListView* pageList() const { return m_pageList; }
+    /// The print format at work and the documents laid out with it.
+    SheetLayout& sheetLayout() { return m_layout; }
+    const SheetLayout& sheetLayout() const { return m_layout; }
+    /// The printer whose metrics the layout takes.
+    QPrinter& printer() const { return *m_printer; }
     QAction* action(const QString& name) const;
 
-    /// Lays every document out again, rebuilds the page list and returns
-    /// the total page count (0 without documents).
+    /// Lays every document out again with the current format, rebuilds the
+    /// page list and returns the total page count (0 without documents).
     int relayoutAll();
 
     /// The intake options the "そのほか" tab sets.
@@ -70,7 +80,19 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    /// Sets the printer and the start-up format (the manuscript sheet).
+    void setUpFormat();
     void createDocumentCommands(QTabWidget* tabs);
+    // Each area of the window builds its own tabs, menus and tool bars:
+    /// The information tree tab, the format file menu and its history.
+    void createFormatCommands(QTabWidget* tabs);
+    /// The preview beside the tabs, its zoom and navigation, and the page
+    /// decoration and reduced layout tabs.
+    void createPreview(QSplitter* split, QTabWidget* tabs);
+    /// The print menu: printing, the printer dialog and the checks.
+    void createPrintCommands();
+    /// The edit window's commands.
+    void createEditCommands();
     void loadStartJob();
     void PageNumberModeReleased(bool perDocument);
     void documentDropped(int from, int before);
@@ -81,6 +103,8 @@ private:
     QString m_handOff;
     PrintJob m_job;
     std::vector<PrintData> m_docs;
+    std::unique_ptr<QPrinter> m_printer;
+    SheetLayout m_layout;
     int m_current = 0;
     int m_page = 0;
     int m_totalPages = 1;

@@ -23,28 +23,6 @@ const QString kAddFailed = QStringLiteral("エラー：ファイル読み込み�
 const QString kTextFilter =
     QStringLiteral("印刷対象ファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*");
 
-/// The page layout of one document until the layout engine lays it out:
-/// one display line per paragraph on one page, annotations on their
-/// paragraphs.
-void layOutAsParagraphs(PrintData& d) {
-    d.Lines.clear();
-    std::size_t pos = 0;
-    while (pos < d.Text.size()) {
-        std::size_t crlf = d.Text.find("\r\n", pos);
-        if (crlf == std::string::npos)
-            crlf = d.Text.size();
-        d.Lines.push_back(d.Text.substr(pos, crlf - pos));
-        pos = crlf + 2;
-    }
-    if (d.Lines.empty())
-        d.Lines.emplace_back();
-    d.PageCount = 1;
-    d.Rubies.clear();
-    for (const TRubyStruct& r : d.SourceRubies)
-        d.Rubies.push_back({r.ParIndex, r.BaseStart, r.BaseEnd - r.BaseStart, r.TextLen, r.text()});
-    d.RubyCount = static_cast<std::int32_t>(d.Rubies.size());
-}
-
 } // namespace
 
 void TFormFolioset::loadStartJob() {
@@ -60,6 +38,11 @@ void TFormFolioset::loadStartJob() {
         // A job read only in part starts with what was sound.
         m_docs = m_job.Documents;
         m_job.Documents.clear();
+        // The editor's kinsoku sets travel with the job.
+        if (!m_job.ForbiddenLineTop.empty())
+            m_layout.SetForbidden(true, m_job.ForbiddenLineTop);
+        if (!m_job.ForbiddenLineBottom.empty())
+            m_layout.SetForbidden(false, m_job.ForbiddenLineBottom);
     }
     m_current = 0;
     m_page = 0;
@@ -72,8 +55,7 @@ void TFormFolioset::loadStartJob() {
 }
 
 int TFormFolioset::relayoutAll() {
-    for (PrintData& d : m_docs)
-        layOutAsParagraphs(d);
+    m_layout.RelayoutAll();
     m_pageList->rebuild(m_docs);
     m_totalPages = totalPages(m_docs);
     if (m_totalPages > 0 && m_page > m_totalPages - 1)
