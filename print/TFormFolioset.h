@@ -4,6 +4,7 @@
 
 #include "print/JobIntake.h"
 #include "print/PrintData.h"
+#include "print/PrintRun.h"
 #include "print/SheetLayout.h"
 
 #include <QMainWindow>
@@ -44,6 +45,9 @@ public:
     const SheetLayout& sheetLayout() const { return m_layout; }
     /// The printer whose metrics the layout takes.
     QPrinter& printer() const { return *m_printer; }
+    /// The reduced layout ("縮小割付") printing uses: pages per sheet and
+    /// whether a sheet keeps to one document.
+    const SheetPlan& sheetPlan() const { return m_sheetPlan; }
     QAction* action(const QString& name) const;
 
     /// Lays every document out again with the current format, rebuilds the
@@ -105,6 +109,7 @@ private:
     std::vector<PrintData> m_docs;
     std::unique_ptr<QPrinter> m_printer;
     SheetLayout m_layout;
+    SheetPlan m_sheetPlan;
     int m_current = 0;
     int m_page = 0;
     int m_totalPages = 1;
