@@ -5,11 +5,13 @@
 #include "controls/TSEdit.h"
 #include "mainwin/TFindRethDialog.h"
 #include "mainwin/TFormMain.h"
+#include "mainwin/TFormQYSearch.h"
 #include "platform/Cp932.h"
 #include "platform/ProgramFolder.h"
 
 #include <QAction>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace mainwin;
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void cleanup() {
         ScriptedDialogs::uninstall();
         TFindRethDialog::setDriver({});
+        TFormQYSearch::setAnswerer({});
     }
 
     void findAcrossAllDataShowsTheHitsItem() {
@@ -121,6 +124,36 @@ private Q_SLOTS:
         QVERIFY(form->action(QStringLiteral("RubyFind"))->isEnabled());
         form->RubyFindExecute();
         QVERIFY(shown);
+    }
+
+    void dataSearchFiltersAndOpensTheChosenItem() {
+        auto form = makeForm("data", {{"猫の話", "a"}, {"犬", "b"}, {"黒猫", "c"}});
+        form->setActiveView(1);
+        QVERIFY(form->action(QStringLiteral("DataFind"))->isEnabled());
+        QStringList shown;
+        TFormQYSearch::setAnswerer([&](TFormQYSearch& w) {
+            w.show();
+            shown << w.windowTitle() << w.statusText();
+            const QSize size = w.size();
+            if (size != QSize(500, 259))
+                shown << QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            shown << QString::number(w.dataList()->topLevelItemCount());
+            w.ComboBoxModeChange(DataSearchModel::ByTitle);
+            w.setWords(QStringLiteral("猫"));
+            w.ButtonSearchClick();
+            for (int r = 0; r < w.dataList()->topLevelItemCount(); ++r)
+                shown << w.dataList()->topLevelItem(r)->text(0);
+            shown << w.statusText();
+            w.selectRow(1);
+            return int(QDialog::Accepted);
+        });
+        form->action(QStringLiteral("DataFind"))->trigger();
+        QCOMPARE(shown,
+                 (QStringList{QStringLiteral("データ検索"), QStringLiteral("ノードを検索します."),
+                              QStringLiteral("4"), QStringLiteral("猫の話"), QStringLiteral("黒猫"),
+                              QStringLiteral("『猫』のタイトルを持つデータを検索しました.")}));
+        QCOMPARE(form->document().CurIndex, 3u);
+        QCOMPARE(form->editor()->GetText(), std::string("c\r\n"));
     }
 };
 
