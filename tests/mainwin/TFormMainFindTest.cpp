@@ -10,6 +10,9 @@
 #include "platform/ProgramFolder.h"
 
 #include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -154,6 +157,59 @@ private Q_SLOTS:
                               QStringLiteral("『猫』のタイトルを持つデータを検索しました.")}));
         QCOMPARE(form->document().CurIndex, 3u);
         QCOMPARE(form->editor()->GetText(), std::string("c\r\n"));
+    }
+
+    void replaceBatchWritesWhatTheDialogsAllSaves() {
+        auto form = makeForm("same", {{"T1", "猫 cat\r\ncat"}, {"T2", "dog cat"}, {"T3", "無し"}});
+        QVERIFY(QDir(m_home.path()).mkpath("src") && QDir(m_home.path()).mkpath("batch") &&
+                QDir(m_home.path()).mkpath("dialog"));
+        const QString source = m_home.path() + "/src/doc";
+        m_dialogs.fileNames = {source};
+        QVERIFY(form->SaveAsExecute());
+
+        // The batch face, in a program folder of its own.
+        QTemporaryDir home;
+        QProcess qyreth;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QYRETH_HOME", home.path());
+        qyreth.setProcessEnvironment(env);
+        const QString batch = m_home.path() + "/batch/doc";
+        qyreth.start(QStringLiteral(QYRETH_BINARY), {"--replace", "cat", "cow", source, batch});
+        QVERIFY(qyreth.waitForFinished(30000));
+        QCOMPARE(qyreth.exitCode(), 0);
+
+        // The dialog's すべて置換 answered with All, then saved.
+        m_dialogs.answers = {platform::Answer::All};
+        TFindRethDialog::setDriver([&](TFindRethDialog& d) {
+            d.typeFind(QStringLiteral("cat"));
+            d.typeReplace(QStringLiteral("cow"));
+            d.ButtonReplaceAllClick();
+        });
+        form->ReplaceAllExecute();
+        const QString saved = m_home.path() + "/dialog/doc";
+        m_dialogs.fileNames = {saved};
+        QVERIFY(form->SaveAsExecute());
+
+        auto files = [](const QString& root) {
+            QStringList out;
+            QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                out << QDir(root).relativeFilePath(it.next());
+            out.sort();
+            return out;
+        };
+        const QStringList names = files(saved);
+        QCOMPARE(files(batch), names);
+        QVERIFY(names.contains(QStringLiteral("T2.txt")));
+        for (const QString& name : names) {
+            QFile a(batch + "/" + name), b(saved + "/" + name);
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            const QByteArray x = a.readAll(), y = b.readAll();
+            QVERIFY2(x == y, qPrintable(name + ": " + x.toHex(' ') + " / " + y.toHex(' ')));
+        }
+        QFile t1(saved + "/T1.txt");
+        QVERIFY(t1.open(QIODevice::ReadOnly));
+        QCOMPARE(t1.readAll(), QByteArray(sjis("猫 cow\r\ncow\r\n").c_str()));
     }
 };
 
