@@ -589,6 +589,7 @@ int TextEditor::ReplaceRanges(const std::vector<Range>& ranges, std::string_view
             insertText(first, newSpan);
     }
     changes_.clear();
+    changes_.reserve(2 * ranges.size()); // a removal and an insertion per range
     // The listener hears of the ranges one after the other, each in the
     // positions of the text the earlier ones left.
     const auto lines = splitLines(text);
