@@ -1,6 +1,7 @@
 #include "FindCommand.h"
 
 #include "controls/edit/Annotations.h"
+#include "controls/edit/LineEnds.h"
 #include "controls/edit/RubyStruct.h"
 #include "controls/edit/TextEditor.h"
 #include "core/DocumentPath.h"
@@ -98,21 +99,6 @@ std::pair<int, int> paragraphOf(std::string_view text, int offset) {
         ++par;
     }
     return {par, offset - static_cast<int>(start)};
-}
-
-std::vector<std::string> splitParagraphs(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t crlf = text.find("\r\n", start);
-        if (crlf == std::string::npos) {
-            out.push_back(text.substr(start));
-            break;
-        }
-        out.push_back(text.substr(start, crlf - start));
-        start = crlf + 2;
-    }
-    return out;
 }
 
 // The annotations of an item as the editor holds them.

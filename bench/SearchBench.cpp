@@ -173,6 +173,26 @@ void BM_FullRelayout1MB(benchmark::State& state) {
     }
 }
 
+// The rebreak a replace-all of "の" needs: every paragraph with a hit
+// broken again once (the share of BM_ReplaceAllIn1MB that is layout).
+void BM_RebreakHitParagraphs1MB(benchmark::State& state) {
+    const std::string w = sj("の");
+    const auto list = paragraphsOf(bigItem());
+    TextModel m;
+    m.SetLineLength(80);
+    m.SetParagraphList(list);
+    std::vector<int> withHits;
+    for (int p = 0; p < m.ParagraphCount(); ++p)
+        if (m.Paragraph(p).find(w) != std::string::npos)
+            withHits.push_back(p);
+    for (auto _ : state) {
+        for (int p : withHits)
+            m.RebreakParagraph(p);
+        benchmark::DoNotOptimize(m.LineCount());
+    }
+    state.counters["paragraphs"] = static_cast<double>(withHits.size());
+}
+
 void BM_BuildReplacedOnce(benchmark::State& state) {
     const std::string w = sj("の");
     const std::string r = sj("ノ");
@@ -240,6 +260,7 @@ BENCHMARK(BM_RawOnigLoop)->Args({1, 0})->Args({1, 1})->Args({1, 2})->Unit(benchm
 BENCHMARK(BM_RawFindLoop)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAllIn1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FullRelayout1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebreakHitParagraphs1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildReplacedOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunawayPattern)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenManyHitList)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -423,13 +423,22 @@ void FindRethModel::gotoHit(int index) {
 }
 
 void FindRethModel::FindForward() {
+    step(true);
+}
+
+void FindRethModel::FindBack() {
+    step(false);
+}
+
+void FindRethModel::step(bool forward) {
     if (external_) {
-        if (hitNumber_ < hitCount_)
-            ++hitNumber_;
+        // The owner shows hit HitNumber; it moves while another lies that way.
+        if (forward ? hitNumber_ < hitCount_ : hitNumber_ > 1)
+            hitNumber_ += forward ? 1 : -1;
         if (hitNumber_ > 0 && hitNumber_ <= hitCount_ && OnGotoNumber)
             OnGotoNumber(*this);
         trackPos_ = std::max(1, hitNumber_);
-    } else {
+    } else if (forward) {
         // The first hit starting after CurPos; from the caret, one starting
         // at the caret counts.
         const auto it =
@@ -437,28 +446,6 @@ void FindRethModel::FindForward() {
                              [](int pos, const regex::Hit& h) { return pos < h.position; });
         if (it != hits_.end())
             gotoHit(static_cast<int>(it - hits_.begin()));
-    }
-    forward_ = true;
-    if (hitNumber_ == 0) {
-        setStatus(QStringLiteral("進む方向に検索文字はありません."), statusNumber_);
-    } else if (replaceMode_) {
-        replaceEnabled_ = true;
-        setStatus(number(hitNumber_) + QStringLiteral("番を") + sjisText(replaceInput_) +
-                      QStringLiteral("で置換しますか?"),
-                  statusNumber_);
-    } else {
-        setStatus(number(hitNumber_) + QStringLiteral("番目の検索文字です."), statusNumber_);
-    }
-    changed();
-}
-
-void FindRethModel::FindBack() {
-    if (external_) {
-        if (hitNumber_ > 1)
-            --hitNumber_;
-        if (hitNumber_ > 0 && hitNumber_ <= hitCount_ && OnGotoNumber)
-            OnGotoNumber(*this);
-        trackPos_ = std::max(1, hitNumber_);
     } else {
         // The last hit starting before CurPos: before the caret (1-based
         // position up to the caret's 0-based offset), or before the hit shown.
@@ -469,9 +456,11 @@ void FindRethModel::FindBack() {
         if (it != hits_.begin())
             gotoHit(static_cast<int>(it - hits_.begin()) - 1);
     }
-    forward_ = false;
+    forward_ = forward;
     if (hitNumber_ == 0) {
-        setStatus(QStringLiteral("戻る方向に検索文字はありません."), statusNumber_);
+        setStatus(forward ? QStringLiteral("進む方向に検索文字はありません.")
+                          : QStringLiteral("戻る方向に検索文字はありません."),
+                  statusNumber_);
     } else if (replaceMode_) {
         replaceEnabled_ = true;
         setStatus(number(hitNumber_) + QStringLiteral("番を") + sjisText(replaceInput_) +

@@ -153,6 +153,8 @@ private:
     void searchPlain();
     int searchRegex(std::string* message);
     void gotoHit(int index);
+    /// One step forward or back (FindForward, FindBack).
+    void step(bool forward);
     /// Replaces hits (ascending, with their pieces) in the target by
     /// ReplaceText, building the new target once.
     void patchTarget(const std::vector<regex::Hit>& hits, const std::vector<int>& pieces);

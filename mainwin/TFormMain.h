@@ -170,6 +170,8 @@ public:
     void FindAllExecute();
     void ReplaceAllExecute();
     void RubyFindExecute();
+    /// The data search window over every item; the row chosen becomes current.
+    void DataFindExecute();
 
     // Links, the picture viewer and automatic scrolling.
     void LinkDataExecute();

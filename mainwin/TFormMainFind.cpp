@@ -5,14 +5,20 @@
 #include "TFormMain.h"
 
 #include "controls/TSEdit.h"
+#include "controls/board/ListViewEx.h"
 #include "controls/edit/RubyStruct.h"
 #include "mainwin/AllDataTarget.h"
+#include "mainwin/ItemImages.h"
+#include "mainwin/OutlineTree.h"
 #include "mainwin/TFindRethDialog.h"
+#include "mainwin/TFormQYSearch.h"
 #include "platform/Cp932.h"
 #include "platform/Messages.h"
 
 #include <QAction>
+#include <QHash>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 
 namespace mainwin {
 
@@ -66,7 +72,8 @@ void TFormMain::connectFindCommands() {
     connect(action("FindAll"), &QAction::triggered, this, &TFormMain::FindAllExecute);
     connect(action("ReplaceAll"), &QAction::triggered, this, &TFormMain::ReplaceAllExecute);
     connect(action("RubyFind"), &QAction::triggered, this, &TFormMain::RubyFindExecute);
-    for (const char* name : {"Find", "Replace", "FindAll", "ReplaceAll"})
+    connect(action("DataFind"), &QAction::triggered, this, &TFormMain::DataFindExecute);
+    for (const char* name : {"Find", "Replace", "FindAll", "ReplaceAll", "DataFind"})
         action(QString::fromLatin1(name))->setEnabled(true);
 }
 
@@ -218,6 +225,54 @@ void TFormMain::runFindDialog(int kind) {
     }
     dialog.ShowModal();
     ShowUndoRedoCount();
+    restartAutoSave();
+}
+
+void TFormMain::DataFindExecute() {
+    m_timerAutoSave->stop();
+    StopAutoScroll();
+    StoreSelData();
+    TFormQYSearch window(this);
+    static const char* const kViewSentence[3] = {"ラベルを検索します.", "ノードを検索します.",
+                                                 "アイコンを検索します."};
+    window.SetStatusText(QString::fromUtf8(kViewSentence[std::clamp(activeView(), 0, 2)]));
+    // Tree positions in pre-order over every node, folders included.
+    QHash<QString, int> treeIndex;
+    int n = 0;
+    for (QTreeWidgetItemIterator it(m_treeView); *it; ++it, ++n)
+        if (!treeIndex.contains((*it)->text(0)))
+            treeIndex.insert((*it)->text(0), n);
+    const int count = static_cast<int>(m_doc.Data.size());
+    window.Prepare(count);
+    for (int i = 0; i < count; ++i) {
+        const core::Qyreth_Data& d = m_doc.Data[static_cast<std::size_t>(i)];
+        SearchStruct& s = window.record(i);
+        s.Title = d.Title;
+        s.ColorIndex = std::max(0, ColorToIndex(static_cast<std::uint32_t>(d.Color)));
+        s.Count = d.LineCount;
+        s.Head = DataSearchModel::MakeHead(d.Text);
+        s.DataIndex = i;
+        const auto node = treeIndex.constFind(toQ(d.Title));
+        if (node == treeIndex.constEnd()) {
+            // Placed as the first node, after saying so.
+            platform::reportError(this, QStringLiteral("：GetSelNodeByTitle_Tre"));
+            s.TreeIndex = 0;
+        } else {
+            s.TreeIndex = *node;
+        }
+        s.IconX = d.IconX;
+        s.IconY = d.IconY;
+    }
+    window.OnSelect = [this](TFormQYSearch& w) {
+        const int index = GetSelDataByTitle(w.SelTitle());
+        if (index < 0)
+            return;
+        StoreSelData();
+        m_doc.CurIndex = static_cast<std::uint32_t>(index);
+        m_listView->ClearSelection(-1);
+        ShowSelData(AllViews);
+    };
+    window.ShowIn(TFormQYSearch::DataSearch);
     restartAutoSave();
 }
 

@@ -505,11 +505,9 @@ int TextEditor::ReplaceRanges(const std::vector<Range>& ranges, std::string_view
     for (int p = first.Index; p <= last.Index; ++p)
         if (model_.GetFlagTitle(p))
             return -1;
-    // The span's old text, and each range as byte offsets in it.
-    const std::string oldSpan = rangeText(first, last);
-    std::string newSpan;
-    newSpan.reserve(oldSpan.size());
-    std::size_t spanPos = 0; // byte offset in oldSpan of the position `walk`
+    // Each range as byte offsets in the span's old text (paragraphs joined
+    // by CR LF), found from the paragraph sizes alone.
+    std::size_t spanPos = 0; // byte offset in the old span of the position `walk`
     StrNum walk = first;
     auto offsetOf = [&](StrNum q) {
         while (walk.Index < q.Index) {
@@ -521,24 +519,46 @@ int TextEditor::ReplaceRanges(const std::vector<Range>& ranges, std::string_view
         walk = q;
         return spanPos;
     };
-    bool changes = false;
-    std::size_t copied = 0;
     std::vector<std::pair<std::size_t, std::size_t>> cuts;
     cuts.reserve(ranges.size());
+    long long growth = 0; // what the new span has more than the old
     for (const Range& r : ranges) {
         const std::size_t a = offsetOf(r.from);
         const std::size_t b = offsetOf(r.to);
         cuts.emplace_back(a, b);
-        newSpan.append(oldSpan, copied, a - copied).append(text);
-        copied = b;
-        changes = changes || std::string_view(oldSpan).substr(a, b - a) != text;
+        growth += static_cast<long long>(text.size()) - static_cast<long long>(b - a);
     }
-    newSpan.append(oldSpan, copied, std::string::npos);
+    const std::size_t oldSize = offsetOf(last);
+    const auto newSize = static_cast<std::size_t>(static_cast<long long>(oldSize) + growth);
+    // The record's text is the old span followed by the new one, built in
+    // one buffer: the old span copied from the paragraphs, the new one from
+    // the old with the ranges replaced. The buffer never grows, so reading
+    // its first part while appending is safe.
+    std::string recordText;
+    recordText.reserve(oldSize + newSize);
+    if (first.Index == last.Index) {
+        recordText.append(model_.Paragraph(first.Index), static_cast<std::size_t>(first.Offset),
+                          static_cast<std::size_t>(last.Offset - first.Offset));
+    } else {
+        recordText.append(model_.Paragraph(first.Index), static_cast<std::size_t>(first.Offset));
+        for (int p = first.Index + 1; p < last.Index; ++p)
+            recordText.append("\r\n").append(model_.Paragraph(p));
+        recordText.append("\r\n").append(model_.Paragraph(last.Index), 0,
+                                         static_cast<std::size_t>(last.Offset));
+    }
+    const char* const oldSpan = recordText.data();
+    bool changes = false;
+    std::size_t copied = 0;
+    for (const auto& [a, b] : cuts) {
+        recordText.append(oldSpan + copied, a - copied).append(text);
+        copied = b;
+        changes = changes || std::string_view(oldSpan + a, b - a) != text;
+    }
+    recordText.append(oldSpan + copied, oldSize - copied);
     if (!changes)
         return 0;
-    std::string recordText = oldSpan;
-    recordText += newSpan;
-    AppendRecord({undokind::Replace, model_.GetLineStrNum().Index, static_cast<int>(oldSpan.size()),
+    const std::string_view newSpan = std::string_view(recordText).substr(oldSize);
+    AppendRecord({undokind::Replace, model_.GetLineStrNum().Index, static_cast<int>(oldSize),
                   first.Index, first.Offset},
                  recordText);
     model_.SetSelectionFlag(false);
@@ -569,6 +589,7 @@ int TextEditor::ReplaceRanges(const std::vector<Range>& ranges, std::string_view
             insertText(first, newSpan);
     }
     changes_.clear();
+    changes_.reserve(2 * ranges.size()); // a removal and an insertion per range
     // The listener hears of the ranges one after the other, each in the
     // positions of the text the earlier ones left.
     const auto lines = splitLines(text);

@@ -91,18 +91,32 @@ void UndoJournal::SetURState(const JournalState& s) {
     state_ = sound ? s : JournalState{};
 }
 
+namespace {
+
+constexpr std::size_t kCopiedTextBytes = 64 * 1024;
+
+// The fixed part after a record's text: the five numbers and the length again.
+std::string recordTail(const UndoDataStruct& d, std::int32_t n) {
+    std::string tail;
+    tail.reserve(24);
+    put32(tail, d.Kind);
+    put32(tail, d.LineIndex);
+    put32(tail, d.LineOffset);
+    put32(tail, d.ParIndex);
+    put32(tail, d.ParOffset);
+    put32(tail, n);
+    return tail;
+}
+
+} // namespace
+
 std::string UndoJournal::Encode(const UndoDataStruct& d, std::string_view text) {
     std::string rec;
     rec.reserve(text.size() + kRecordOverhead);
     const auto n = static_cast<std::int32_t>(text.size());
     put32(rec, n);
     rec.append(text);
-    put32(rec, d.Kind);
-    put32(rec, d.LineIndex);
-    put32(rec, d.LineOffset);
-    put32(rec, d.ParIndex);
-    put32(rec, d.ParOffset);
-    put32(rec, n);
+    rec += recordTail(d, n);
     return rec;
 }
 
@@ -112,8 +126,22 @@ bool UndoJournal::Append(const UndoDataStruct& data, std::string_view text) {
     bool ok = !path_.empty() && end <= INT32_MAX;
     if (ok) {
         Fd fd(::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-        const std::string rec = Encode(data, text);
-        ok = fd.get() >= 0 && writeAt(fd.get(), state_.UFileReadPos, rec.data(), rec.size());
+        const std::int64_t at = state_.UFileReadPos;
+        if (text.size() <= kCopiedTextBytes) {
+            // A keystroke's record: one write.
+            const std::string rec = Encode(data, text);
+            ok = fd.get() >= 0 && writeAt(fd.get(), at, rec.data(), rec.size());
+        } else {
+            // A long text (a replace-all's span) is written where it lies,
+            // between its length and the fixed part, not copied once more.
+            const auto n = static_cast<std::int32_t>(text.size());
+            std::string head;
+            put32(head, n);
+            const std::string tail = recordTail(data, n);
+            ok = fd.get() >= 0 && writeAt(fd.get(), at, head.data(), head.size()) &&
+                 writeAt(fd.get(), at + 4, text.data(), text.size()) &&
+                 writeAt(fd.get(), at + 4 + n, tail.data(), tail.size());
+        }
         ok = fd.get() >= 0 && fd.close() && ok;
     }
     if (!ok) {

@@ -5,11 +5,16 @@
 #include "controls/TSEdit.h"
 #include "mainwin/TFindRethDialog.h"
 #include "mainwin/TFormMain.h"
+#include "mainwin/TFormQYSearch.h"
 #include "platform/Cp932.h"
 #include "platform/ProgramFolder.h"
 
 #include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace mainwin;
@@ -53,6 +58,7 @@ private Q_SLOTS:
     void cleanup() {
         ScriptedDialogs::uninstall();
         TFindRethDialog::setDriver({});
+        TFormQYSearch::setAnswerer({});
     }
 
     void findAcrossAllDataShowsTheHitsItem() {
@@ -121,6 +127,89 @@ private Q_SLOTS:
         QVERIFY(form->action(QStringLiteral("RubyFind"))->isEnabled());
         form->RubyFindExecute();
         QVERIFY(shown);
+    }
+
+    void dataSearchFiltersAndOpensTheChosenItem() {
+        auto form = makeForm("data", {{"猫の話", "a"}, {"犬", "b"}, {"黒猫", "c"}});
+        form->setActiveView(1);
+        QVERIFY(form->action(QStringLiteral("DataFind"))->isEnabled());
+        QStringList shown;
+        TFormQYSearch::setAnswerer([&](TFormQYSearch& w) {
+            w.show();
+            shown << w.windowTitle() << w.statusText();
+            const QSize size = w.size();
+            if (size != QSize(500, 259))
+                shown << QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            shown << QString::number(w.dataList()->topLevelItemCount());
+            w.ComboBoxModeChange(DataSearchModel::ByTitle);
+            w.setWords(QStringLiteral("猫"));
+            w.ButtonSearchClick();
+            for (int r = 0; r < w.dataList()->topLevelItemCount(); ++r)
+                shown << w.dataList()->topLevelItem(r)->text(0);
+            shown << w.statusText();
+            w.selectRow(1);
+            return int(QDialog::Accepted);
+        });
+        form->action(QStringLiteral("DataFind"))->trigger();
+        QCOMPARE(shown,
+                 (QStringList{QStringLiteral("データ検索"), QStringLiteral("ノードを検索します."),
+                              QStringLiteral("4"), QStringLiteral("猫の話"), QStringLiteral("黒猫"),
+                              QStringLiteral("『猫』のタイトルを持つデータを検索しました.")}));
+        QCOMPARE(form->document().CurIndex, 3u);
+        QCOMPARE(form->editor()->GetText(), std::string("c\r\n"));
+    }
+
+    void replaceBatchWritesWhatTheDialogsAllSaves() {
+        auto form = makeForm("same", {{"T1", "猫 cat\r\ncat"}, {"T2", "dog cat"}, {"T3", "無し"}});
+        QVERIFY(QDir(m_home.path()).mkpath("src") && QDir(m_home.path()).mkpath("batch") &&
+                QDir(m_home.path()).mkpath("dialog"));
+        const QString source = m_home.path() + "/src/doc";
+        m_dialogs.fileNames = {source};
+        QVERIFY(form->SaveAsExecute());
+
+        // The batch face, in a program folder of its own.
+        QTemporaryDir home;
+        QProcess qyreth;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QYRETH_HOME", home.path());
+        qyreth.setProcessEnvironment(env);
+        const QString batch = m_home.path() + "/batch/doc";
+        qyreth.start(QStringLiteral(QYRETH_BINARY), {"--replace", "cat", "cow", source, batch});
+        QVERIFY(qyreth.waitForFinished(30000));
+        QCOMPARE(qyreth.exitCode(), 0);
+
+        // The dialog's すべて置換 answered with All, then saved.
+        m_dialogs.answers = {platform::Answer::All};
+        TFindRethDialog::setDriver([&](TFindRethDialog& d) {
+            d.typeFind(QStringLiteral("cat"));
+            d.typeReplace(QStringLiteral("cow"));
+            d.ButtonReplaceAllClick();
+        });
+        form->ReplaceAllExecute();
+        const QString saved = m_home.path() + "/dialog/doc";
+        m_dialogs.fileNames = {saved};
+        QVERIFY(form->SaveAsExecute());
+
+        auto files = [](const QString& root) {
+            QStringList out;
+            QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                out << QDir(root).relativeFilePath(it.next());
+            out.sort();
+            return out;
+        };
+        const QStringList names = files(saved);
+        QCOMPARE(files(batch), names);
+        QVERIFY(names.contains(QStringLiteral("T2.txt")));
+        for (const QString& name : names) {
+            QFile a(batch + "/" + name), b(saved + "/" + name);
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            const QByteArray x = a.readAll(), y = b.readAll();
+            QVERIFY2(x == y, qPrintable(name + ": " + x.toHex(' ') + " / " + y.toHex(' ')));
+        }
+        QFile t1(saved + "/T1.txt");
+        QVERIFY(t1.open(QIODevice::ReadOnly));
+        QCOMPARE(t1.readAll(), QByteArray(sjis("猫 cow\r\ncow\r\n").c_str()));
     }
 };
 

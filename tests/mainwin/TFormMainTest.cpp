@@ -80,7 +80,7 @@ private Q_SLOTS:
         QCOMPARE(statusDate(QDate(2027, 1, 3)), QStringLiteral("2027/01/03/日"));
     }
 
-    void everyCommandIsInTheMenusAndUnbuiltOnesAreDisabled() {
+    void everyCommandIsInTheMenus() {
         TFormMain form(options("menus"));
         QStringList inMenus;
         for (QAction* top : form.menuBar()->actions())
@@ -95,11 +95,8 @@ private Q_SLOTS:
         QCOMPARE(commandTable().size(), std::size_t(64));
         for (const char* name : shortCutOrder())
             QVERIFY2(findCommand(name), name);
-        // Commands whose work is not there yet must not pretend.
-        for (const char* name : {"DataFind"})
-            QVERIFY2(!form.action(name)->isEnabled(), name);
         for (const char* name : {"New", "CountG", "Import", "Export", "DataCopy", "DataPaste",
-                                 "Find", "Property", "VELv2", "Print"})
+                                 "Find", "DataFind", "Property", "VELv2", "Print"})
             QVERIFY2(form.action(name)->isEnabled(), name);
         QVERIFY(form.action("HorzText")->isChecked());
 
