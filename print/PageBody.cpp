@@ -285,7 +285,7 @@ void PagePainter::grid(int columns) {
         return;
     const int cells = eng_.LineLength() / cell;
     const int lines = std::max(1, layout_.LinesPerColumn());
-    QPen pen(QColor(0xF0, 0xB4, 0xA0), 1);
+    QPen pen(QColor(0xF0, 0xB4, 0xA0), 0.6);
     p_.setPen(pen);
     p_.setBrush(Qt::NoBrush);
     QList<QLineF> segments;
@@ -444,12 +444,11 @@ void TextViewSheet(QPainter& painter, const SheetLayout& layout, const std::vect
     const SheetProperty& sheet = layout.Sheet;
     const int zoom = reducedZoom(pagesPerSheet, view.zoom);
     if (view.preview) {
-        // The turned (two-up) or same (four-up) paper, white.
-        const QPoint far = sheetPlace(sheet, pagesPerSheet, pagesPerSheet == 2 ? 1 : 3);
-        const QPoint near = sheetPlace(sheet, pagesPerSheet, 0);
-        const int w = std::max(far.x(), near.x()) + sheet.wp;
-        const int h = std::max(far.y(), near.y()) + sheet.hp;
-        painter.fillRect(QRect(0, 0, w * zoom / 100, h * zoom / 100), Qt::white);
+        // The sheet's paper, white: the turned paper for two-up.
+        const bool turned = pagesPerSheet == 2;
+        painter.fillRect(QRect(0, 0, (turned ? sheet.hp : sheet.wp) * view.zoom / 100,
+                               (turned ? sheet.wp : sheet.hp) * view.zoom / 100),
+                         Qt::white);
     }
     for (int k = 0; k < pagesPerSheet && k < static_cast<int>(globals.size()); ++k) {
         int page = globals[static_cast<std::size_t>(k)];

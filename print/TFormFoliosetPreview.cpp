@@ -386,6 +386,8 @@ void TFormFolioset::createDecorationTab(QTabWidget* tabs) {
     // Each setting: the target, its position, font and colour.
     auto* each = new QGroupBox(QStringLiteral("各設定"), tab);
     auto* grid = new QGridLayout(each);
+    auto* targetRow = new QHBoxLayout;
+    grid->addLayout(targetRow, 0, 0, 1, 3);
     auto* targets = new QButtonGroup(each);
     const QString targetNames[] = {QStringLiteral("ページ番号"), QStringLiteral("ヘッダ"),
                                    QStringLiteral("フッタ")};
@@ -394,7 +396,7 @@ void TFormFolioset::createDecorationTab(QTabWidget* tabs) {
         radio->setObjectName(QStringLiteral("RadioTarget%1").arg(k));
         radio->setChecked(k == 0);
         targets->addButton(radio, k);
-        grid->addWidget(radio, 0, k);
+        targetRow->addWidget(radio);
     }
     connect(targets, &QButtonGroup::idClicked, this, &TFormFolioset::setDecorationTarget);
     m_posX = new QLineEdit(each);
@@ -422,7 +424,7 @@ void TFormFolioset::createDecorationTab(QTabWidget* tabs) {
     auto* colour = new QPushButton(QStringLiteral("フォント色"), each);
     colour->setObjectName(QStringLiteral("ButtonFontColor"));
     grid->addWidget(font, 3, 0);
-    grid->addWidget(colour, 3, 1);
+    grid->addWidget(colour, 3, 1, 1, 2);
     m_capture = new TSPanelButton(each);
     m_capture->setObjectName(QStringLiteral("PanelCapture"));
     m_capture->SetCap(QStringLiteral("位置キャプチャ"));
@@ -431,7 +433,7 @@ void TFormFolioset::createDecorationTab(QTabWidget* tabs) {
     m_capture->SetDownCaption(QStringLiteral("キャプチャ中"));
     m_capture->SetDownColor(Qt::gray);
     m_capture->setMinimumHeight(24);
-    grid->addWidget(m_capture, 3, 2);
+    grid->addWidget(m_capture, 4, 0, 1, 3);
     connect(m_capture, &TSPanelButton::OnMouseEnter, this, [](TSPanelButton* b) {
         if (b->GetDown())
             b->SetFontColor(Qt::white);
