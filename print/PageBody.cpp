@@ -14,7 +14,9 @@
 #include <QRawFont>
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace print {
@@ -35,6 +37,19 @@ QFont decorationFont(const DecorationFont& d) {
     f.setUnderline(d.Underline);
     f.setStrikeOut(d.StrikeOut);
     return f;
+}
+
+// The shaped vertical glyphs of a font, kept while the program runs so that
+// every page after the first finds its ruby glyphs shaped (fonts are few: the
+// ruby font of the formats used).
+std::shared_ptr<const VerticalGlyphs> sharedGlyphs(const QFont& font) {
+    static std::mutex lock;
+    static std::map<QString, std::shared_ptr<const VerticalGlyphs>> kept;
+    const std::lock_guard<std::mutex> hold(lock);
+    std::shared_ptr<const VerticalGlyphs>& g = kept[font.key()];
+    if (!g)
+        g = std::make_shared<const VerticalGlyphs>(font);
+    return g;
 }
 
 // Draws a page's text, its annotations and decorations in layout pixels
@@ -62,7 +77,7 @@ private:
     const LayoutEngine& eng_;
     const PrintData& doc_;
     int offX_ = 0, offY_ = 0;
-    std::unique_ptr<VerticalGlyphs> rubyGlyphs_;
+    std::shared_ptr<const VerticalGlyphs> rubyGlyphs_;
     QFont rubyFont_;
 };
 
@@ -357,7 +372,7 @@ int PagePainter::draw(int page, const PageView& view) {
                           sheet_.AreaHp));
     }
     rubyFont_ = layoutFont(sheet_.RubyFontName, sheet_.RubyFontSize);
-    rubyGlyphs_ = std::make_unique<VerticalGlyphs>(rubyFont_);
+    rubyGlyphs_ = sharedGlyphs(rubyFont_);
 
     const int L = std::max(1, layout_.LinesPerColumn());
     const int columns = std::clamp(sheet_.ColumnNum, 1, 3);
