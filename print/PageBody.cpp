@@ -13,7 +13,11 @@
 #include <QPainter>
 #include <QRawFont>
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace print {
 namespace {
@@ -35,6 +39,19 @@ QFont decorationFont(const DecorationFont& d) {
     return f;
 }
 
+// The shaped vertical glyphs of a font, kept while the program runs so that
+// every page after the first finds its ruby glyphs shaped (fonts are few: the
+// ruby font of the formats used).
+std::shared_ptr<const VerticalGlyphs> sharedGlyphs(const QFont& font) {
+    static std::mutex lock;
+    static std::map<QString, std::shared_ptr<const VerticalGlyphs>> kept;
+    const std::lock_guard<std::mutex> hold(lock);
+    std::shared_ptr<const VerticalGlyphs>& g = kept[font.key()];
+    if (!g)
+        g = std::make_shared<const VerticalGlyphs>(font);
+    return g;
+}
+
 // Draws a page's text, its annotations and decorations in layout pixels
 // with the paper's top-left at the origin.
 class PagePainter {
@@ -46,10 +63,13 @@ public:
 
 private:
     void lineVertical(int i, int right, int top);
+    std::vector<std::size_t> longRunStarts(const std::string& text) const;
     void lineHorizontal(int i, int left, int top);
     void uprightRun(std::string_view run, int right, int top, int cell);
     void rubiesOf(int i, int lineIndexInColumn, int columnOrigin, int lastLine);
     void decoration(const std::string& text, const DecorationFont& font, DotPos pos);
+    void grid(int columns);
+    void titleLine(int i, int right, int top);
 
     QPainter& p_;
     const SheetLayout& layout_;
@@ -57,7 +77,7 @@ private:
     const LayoutEngine& eng_;
     const PrintData& doc_;
     int offX_ = 0, offY_ = 0;
-    std::unique_ptr<VerticalGlyphs> rubyGlyphs_;
+    std::shared_ptr<const VerticalGlyphs> rubyGlyphs_;
     QFont rubyFont_;
 };
 
@@ -77,22 +97,69 @@ void PagePainter::uprightRun(std::string_view run, int right, int top, int cell)
     p_.restore();
 }
 
+// Where runs of the upright length start, walked per character set as the
+// format enables them. Where the layout left such a run turned (it makes a
+// cell only of a run of exactly that many single-byte characters), its
+// characters stand upright in the room their turned glyphs take.
+std::vector<std::size_t> PagePainter::longRunStarts(const std::string& text) const {
+    std::vector<std::size_t> starts;
+    const int n = sheet_.TateNakaYoko;
+    if (n <= 0)
+        return starts;
+    const auto inSet = [&](char c, int set) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        switch (set) {
+        case 0:
+            return sheet_.TateNakaYokoEx && (c == '!' || c == '?');
+        case 1:
+            return sheet_.TateNakaYokoNum && u >= '0' && u <= '9';
+        default:
+            return sheet_.TateNakaYokoAlpha && std::isalpha(u) != 0;
+        }
+    };
+    for (int set = 0; set < 3; ++set) {
+        int count = 0;
+        std::size_t runStart = 0;
+        for (std::size_t at = 0; at < text.size(); at = platform::nextChar(text, at)) {
+            const bool single = platform::nextChar(text, at) == at + 1;
+            if (single && inSet(text[at], set)) {
+                if (count++ == 0)
+                    runStart = at;
+                if (count == n)
+                    starts.push_back(runStart);
+            } else {
+                count = 0;
+            }
+        }
+    }
+    std::sort(starts.begin(), starts.end());
+    return starts;
+}
+
 void PagePainter::lineVertical(int i, int right, int top) {
     const std::string& text = doc_.Lines[static_cast<std::size_t>(i)];
     const LineOrigin& o = doc_.LineOrigins[static_cast<std::size_t>(i)];
     const VerticalGlyphs& vg = eng_.Glyphs();
     const QPointF column(right - vg.columnWidth(), 0);
     const int extra = eng_.GetCharacterExtra();
+    const std::vector<std::size_t> longRuns = longRunStarts(text);
     std::u32string chars;
     int charsTop = top;
     auto flush = [&] {
-        if (!chars.empty())
-            vg.drawColumn(p_, column + QPointF(0, charsTop), chars, extra);
+        if (!chars.empty()) {
+            // Drawn from the stretch's own origin.
+            p_.save();
+            p_.translate(column.x(), charsTop);
+            vg.drawColumn(p_, QPointF(0, 0), chars, extra);
+            p_.restore();
+        }
         chars.clear();
     };
     int y = top;
     for (LineCells c(eng_.Widths(), text, o.RunBefore, o.RunAfter); !c.atEnd();) {
-        if (!c.upright()) {
+        const bool longRun =
+            !c.upright() && std::binary_search(longRuns.begin(), longRuns.end(), c.pos());
+        if (!c.upright() && !longRun) {
             if (chars.empty())
                 charsTop = y;
             chars.push_back(CharWidths::displayChar(platform::decodeChar(text, c.pos())));
@@ -101,7 +168,9 @@ void PagePainter::lineVertical(int i, int right, int top) {
             continue;
         }
         flush();
-        const std::size_t start = c.runStart(), end = c.runEnd();
+        const std::size_t start = c.upright() ? c.runStart() : c.pos();
+        const std::size_t end =
+            c.upright() ? c.runEnd() : c.pos() + static_cast<std::size_t>(sheet_.TateNakaYoko);
         const int runTop = y;
         for (; !c.atEnd() && c.pos() < end; c.next())
             y += c.width();
@@ -124,7 +193,7 @@ void PagePainter::lineHorizontal(int i, int left, int top) {
         const QList<quint32> g = raw.glyphIndexesForString(QString::fromUcs4(&c, 1));
         if (!g.isEmpty()) {
             indexes.append(g.first());
-            positions.append(QPointF(x, baseline));
+            positions.append(QPointF(x - left, 0));
         }
         x += w;
     }
@@ -134,7 +203,11 @@ void PagePainter::lineHorizontal(int i, int left, int top) {
     run.setRawFont(raw);
     run.setGlyphIndexes(indexes);
     run.setPositions(positions);
+    // Drawn from the line's own origin.
+    p_.save();
+    p_.translate(left, baseline);
     p_.drawGlyphRun(QPointF(0, 0), run);
+    p_.restore();
 }
 
 // The annotations whose base begins on display line i, drawn in the ruby
@@ -217,6 +290,60 @@ void PagePainter::decoration(const std::string& text, const DecorationFont& font
         platform::toUnicode(text));
 }
 
+// The character cells of every line of every column, lightly, as the
+// squares of manuscript paper: each line a strip of cells one character
+// pitch long, the lines a line pitch apart.
+void PagePainter::grid(int columns) {
+    const int cell = eng_.Cell();
+    const int across = eng_.CellAcross();
+    if (cell <= 0 || across <= 0)
+        return;
+    const int cells = eng_.LineLength() / cell;
+    const int lines = std::max(1, layout_.LinesPerColumn());
+    QPen pen(QColor(0xF0, 0xB4, 0xA0), 0.6);
+    p_.setPen(pen);
+    p_.setBrush(Qt::NoBrush);
+    QList<QLineF> segments;
+    for (int k = 0; k < columns; ++k) {
+        for (int j = 0; j < lines; ++j) {
+            if (sheet_.VerticalEdit) {
+                const int top = offY_ + sheet_.TopMargin + k * (eng_.Height() + sheet_.ColumnGap);
+                const int right = sheet_.wp + offX_ - j * sheet_.LineGap - sheet_.RightMargin;
+                const int left = right - across, bottom = top + cells * cell;
+                segments << QLineF(left, top, left, bottom) << QLineF(right, top, right, bottom);
+                for (int c = 0; c <= cells; ++c)
+                    segments << QLineF(left, top + c * cell, right, top + c * cell);
+            } else {
+                const int left = offX_ + sheet_.LeftMargin + k * (eng_.Width() + sheet_.ColumnGap);
+                const int top = offY_ + sheet_.TopMargin + j * sheet_.LineGap;
+                const int bottom = top + across, right = left + cells * cell;
+                segments << QLineF(left, top, right, top) << QLineF(left, bottom, right, bottom);
+                for (int c = 0; c <= cells; ++c)
+                    segments << QLineF(left + c * cell, top, left + c * cell, bottom);
+            }
+        }
+    }
+    p_.drawLines(segments);
+}
+
+// The title paragraph's first display line, in the title font (in place of
+// the body font, not over it).
+void PagePainter::titleLine(int i, int right, int top) {
+    const QFont f = decorationFont(sheet_.TitleFont);
+    p_.setPen(platform::toQColor(sheet_.TitleFont.FontColor));
+    const QString text = platform::toUnicode(doc_.Lines[static_cast<std::size_t>(i)]);
+    if (sheet_.VerticalEdit) {
+        const VerticalGlyphs glyphs(f);
+        std::u32string chars;
+        for (const uint c : text.toUcs4())
+            chars.push_back(c);
+        glyphs.drawColumn(p_, QPointF(right - glyphs.columnWidth(), top), chars);
+    } else {
+        p_.setFont(f);
+        p_.drawText(QPointF(right, top + QFontMetricsF(f).ascent()), text);
+    }
+}
+
 int PagePainter::draw(int page, const PageView& view) {
     if (page < 0)
         return -1;
@@ -235,19 +362,25 @@ int PagePainter::draw(int page, const PageView& view) {
         p_.fillRect(QRect(offX_, offY_, sheet_.wp, sheet_.hp), Qt::white);
         QPen dotted(QColor(0xC0, 0xC0, 0xC0), 0, Qt::DotLine);
         p_.setPen(dotted);
-        p_.drawRect(QRect(layout_.BandLeft() + offX_, layout_.BandTop() + offY_,
-                          layout_.PrintableW(), layout_.PrintableH()));
+        p_.setBrush(Qt::NoBrush);
+        if (view.printableFrame)
+            p_.drawRect(QRect(layout_.BandLeft() + offX_, layout_.BandTop() + offY_,
+                              layout_.PrintableW(), layout_.PrintableH()));
         dotted.setColor(QColor(0, 0xFF, 0xFF));
         p_.setPen(dotted);
         p_.drawRect(QRect(offX_ + sheet_.LeftMargin, offY_ + sheet_.TopMargin, sheet_.AreaWp,
                           sheet_.AreaHp));
     }
     rubyFont_ = layoutFont(sheet_.RubyFontName, sheet_.RubyFontSize);
-    rubyGlyphs_ = std::make_unique<VerticalGlyphs>(rubyFont_);
+    rubyGlyphs_ = sharedGlyphs(rubyFont_);
 
     const int L = std::max(1, layout_.LinesPerColumn());
     const int columns = std::clamp(sheet_.ColumnNum, 1, 3);
     const int count = static_cast<int>(doc_.Lines.size());
+    if (sheet_.ManuscriptGrid)
+        grid(columns);
+    // The title paragraph opens the document's first page.
+    const bool titled = page == 0 && sheet_.TitlePrint && doc_.TitleBytes > 0 && count > 0;
     int line = page * L * sheet_.ColumnNum;
     int last = -1;
     for (int k = 0; k < columns && line < count; ++k) {
@@ -257,14 +390,20 @@ int PagePainter::draw(int page, const PageView& view) {
             if (sheet_.VerticalEdit) {
                 const int top = offY_ + sheet_.TopMargin + k * (eng_.Height() + sheet_.ColumnGap);
                 const int right = sheet_.wp + offX_ - j * sheet_.LineGap - sheet_.RightMargin;
-                lineVertical(line, right, top);
+                if (titled && line == 0)
+                    titleLine(line, right, top);
+                else
+                    lineVertical(line, right, top);
                 p_.setPen(platform::toQColor(sheet_.RubyColor));
                 rubiesOf(line, j, top, end - 1);
             } else {
                 const int left = offX_ + sheet_.LeftMargin + k * (eng_.Width() + sheet_.ColumnGap);
                 const int top = offY_ + sheet_.TopMargin + j * sheet_.LineGap;
                 p_.setFont(eng_.Font());
-                lineHorizontal(line, left, top);
+                if (titled && line == 0)
+                    titleLine(line, left, top);
+                else
+                    lineHorizontal(line, left, top);
                 p_.setPen(platform::toQColor(sheet_.RubyColor));
                 rubiesOf(line, j, left, end - 1);
             }
@@ -293,6 +432,109 @@ int TextView(QPainter& painter, const SheetLayout& layout, const PrintData& doc,
     if (page < 0 || page >= doc.PageCount)
         return -1;
     return PagePainter(painter, layout, doc).draw(page, view);
+}
+
+int reducedZoom(int pagesPerSheet, int zoom) {
+    return pagesPerSheet == 4 ? zoom * 5 / 10 : pagesPerSheet == 2 ? zoom * 71 / 100 : zoom;
+}
+
+QPoint sheetPlace(const SheetProperty& sheet, int pagesPerSheet, int k) {
+    const bool vertical = sheet.VerticalEdit;
+    if (pagesPerSheet == 2) {
+        // Two-up turns the paper: portrait pages stand side by side.
+        if (sheet.Orientation == kPortrait)
+            return QPoint((k == 0) == vertical ? sheet.wp : 0, 0);
+        return QPoint(0, k == 0 ? 0 : sheet.hp);
+    }
+    if (pagesPerSheet == 4) {
+        const bool right = (k % 2 == 0) == vertical;
+        return QPoint(right ? sheet.wp : 0, k < 2 ? 0 : sheet.hp);
+    }
+    return QPoint(0, 0);
+}
+
+void TextViewSheet(QPainter& painter, const SheetLayout& layout, const std::vector<PrintData>& docs,
+                   const std::vector<int>& globals, int pagesPerSheet, const PageView& view,
+                   const PageNumberOf& numberOf) {
+    const SheetProperty& sheet = layout.Sheet;
+    const int zoom = reducedZoom(pagesPerSheet, view.zoom);
+    if (view.preview) {
+        // The sheet's paper, white: the turned paper for two-up.
+        const bool turned = pagesPerSheet == 2;
+        painter.fillRect(QRect(0, 0, (turned ? sheet.hp : sheet.wp) * view.zoom / 100,
+                               (turned ? sheet.wp : sheet.hp) * view.zoom / 100),
+                         Qt::white);
+    }
+    for (int k = 0; k < pagesPerSheet && k < static_cast<int>(globals.size()); ++k) {
+        int page = globals[static_cast<std::size_t>(k)];
+        int d = 0;
+        for (; d < static_cast<int>(docs.size()); ++d) {
+            const int n = docs[static_cast<std::size_t>(d)].PageCount;
+            if (page < n)
+                break;
+            page -= n;
+        }
+        if (globals[static_cast<std::size_t>(k)] < 0 || d >= static_cast<int>(docs.size()))
+            continue;
+        PageView v = view;
+        v.zoom = zoom;
+        v.printableFrame = false;
+        const QPoint at = sheetPlace(sheet, pagesPerSheet, k);
+        v.offX = at.x();
+        v.offY = at.y();
+        v.pageNumber = numberOf ? numberOf(globals[static_cast<std::size_t>(k)])
+                                : QString::number(globals[static_cast<std::size_t>(k)] + 1);
+        TextView(painter, layout, docs[static_cast<std::size_t>(d)], page, v);
+    }
+    if (view.preview) {
+        // The printable area of the sheet's paper at the preview zoom.
+        painter.save();
+        painter.scale(view.zoom / 100.0, view.zoom / 100.0);
+        painter.setPen(QPen(Qt::red, 0, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        const bool turned = pagesPerSheet == 2;
+        const int w = turned ? layout.PrintableH() : layout.PrintableW();
+        const int h = turned ? layout.PrintableW() : layout.PrintableH();
+        painter.drawRect(QRect(turned ? layout.BandTop() : layout.BandLeft(),
+                               turned ? layout.BandLeft() : layout.BandTop(), w, h));
+        painter.restore();
+    }
+}
+
+std::vector<int> sheetPages(const std::vector<PrintData>& docs, int document, int first, int count,
+                            bool perDocument) {
+    int start = 0, total = 0;
+    for (int d = 0; d < static_cast<int>(docs.size()); ++d) {
+        if (d < document)
+            start += docs[static_cast<std::size_t>(d)].PageCount;
+        total += docs[static_cast<std::size_t>(d)].PageCount;
+    }
+    const int end = document >= 0 && document < static_cast<int>(docs.size())
+                        ? start + docs[static_cast<std::size_t>(document)].PageCount
+                        : start;
+    std::vector<int> pages;
+    for (int k = 0; k < count; ++k) {
+        const int g = first + k;
+        const bool inside = perDocument ? g >= start && g < end : g >= 0 && g < total;
+        pages.push_back(inside ? g : -1);
+    }
+    return pages;
+}
+
+void TextView2(QPainter& painter, const SheetLayout& layout, const std::vector<PrintData>& docs,
+               int document, bool perDocument, int count, int first, const PageView& view,
+               const PageNumberOf& numberOf) {
+    TextViewSheet(painter, layout, docs,
+                  sheetPages(docs, document, first, std::min(count, 2), perDocument), 2, view,
+                  numberOf);
+}
+
+void TextView4(QPainter& painter, const SheetLayout& layout, const std::vector<PrintData>& docs,
+               int document, bool perDocument, int count, int first, const PageView& view,
+               const PageNumberOf& numberOf) {
+    TextViewSheet(painter, layout, docs,
+                  sheetPages(docs, document, first, std::min(count, 4), perDocument), 4, view,
+                  numberOf);
 }
 
 } // namespace print

@@ -179,6 +179,8 @@ const std::vector<Key>& keys() {
         v.push_back(BOOL("Title", TitlePrint));
         fontKeys(v, "Title", "FontName", "FontSize", &SheetProperty::TitleFont);
         v.push_back(INT("OpenFile", RubyType));
+        // Kept after every other key, so older readers find theirs unchanged.
+        v.push_back(BOOL("Grid", ManuscriptGrid));
         return v;
     }();
     return k;

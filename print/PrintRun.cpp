@@ -36,11 +36,17 @@ std::vector<std::vector<int>> planSheets(const PageSource& source, const std::ve
 std::vector<QRectF> sheetSlots(const QRectF& paper, int pagesPerSheet, bool vertical) {
     const qreal x = paper.left(), y = paper.top(), w = paper.width(), h = paper.height();
     if (pagesPerSheet == 2) {
+        // The paper is turned: a page is h wide and w high, drawn at 71 %.
+        // Portrait pages (now side by side) fill from the right in vertical
+        // writing; landscape pages go one below the other.
+        const qreal pw = h * 0.71, ph = w * 0.71;
+        const QRectF first(x, y, pw, ph);
         if (w > h) {
-            const QRectF left(x, y, w / 2, h), right(x + w / 2, y, w / 2, h);
-            return vertical ? std::vector<QRectF>{right, left} : std::vector<QRectF>{left, right};
+            const QRectF second(x + pw, y, pw, ph);
+            return vertical ? std::vector<QRectF>{second, first}
+                            : std::vector<QRectF>{first, second};
         }
-        return {QRectF(x, y, w, h / 2), QRectF(x, y + h / 2, w, h / 2)};
+        return {first, QRectF(x, y + ph, pw, ph)};
     }
     if (pagesPerSheet == 4) {
         const QRectF tl(x, y, w / 2, h / 2), tr(x + w / 2, y, w / 2, h / 2),

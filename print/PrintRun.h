@@ -45,9 +45,10 @@ struct SheetPlan {
 std::vector<std::vector<int>> planSheets(const PageSource& source, const std::vector<bool>& marks,
                                          const SheetPlan& plan);
 
-/// Where the pages of one sheet go on a paper of the given size (two-up on
-/// the turned paper: side by side when it is wider than high, else one above
-/// the other; four-up in quadrants), vertical writing starting at the right.
+/// Where the pages of one sheet go on a paper of the given size, as the
+/// reduced preview places them: two-up on the turned paper at 71 % of the
+/// page (side by side when the paper is wider than high, else one above the
+/// other), four-up in quadrants at 50 %, vertical writing from the right.
 std::vector<QRectF> sheetSlots(const QRectF& paper, int pagesPerSheet, bool vertical);
 
 /// Draws the sheets on printer, which must not be active. Two-up turns the

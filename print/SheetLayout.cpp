@@ -429,6 +429,7 @@ void SheetLayout::ManuscriptSheet() {
     Sheet.RubyFontSize = 7;
     Sheet.ColumnNum = 1;
     Sheet.TateNakaYoko = 2;
+    Sheet.ManuscriptGrid = true;
     Eng.SetFont(Sheet.FontName, Sheet.FontSize);
     Eng.SetVerticalEdit(true);
     Eng.SetCharacterExtra(kCharGap);

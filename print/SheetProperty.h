@@ -78,6 +78,9 @@ struct SheetProperty {
     std::int32_t RubyType = 2;
     /// Blanks that replace a tab in added files.
     std::int32_t TabWidth = 4;
+    /// A light grid of the character cells under the text, as on
+    /// manuscript paper ([Grid] ManuscriptGrid; absent: no grid).
+    bool ManuscriptGrid = false;
 
     bool operator==(const SheetProperty&) const = default;
 };

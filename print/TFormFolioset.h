@@ -93,6 +93,54 @@ private:
     /// The preview beside the tabs, its zoom and navigation, and the page
     /// decoration and reduced layout tabs.
     void createPreview(QSplitter* split, QTabWidget* tabs);
+    // Preview area: the page preview, zoom, navigation, status panels, page
+    // decoration and reduced layout.
+public:
+    /// The preview zoom in percent; values outside 10-100 are ignored.
+    void setZoom(int percent);
+    int zoom() const { return m_percentage; }
+    void zoomIn();
+    void zoomOut();
+    void nextPage();
+    void previousPage();
+    /// Redraws the current page (or reduced sheet) of the preview.
+    void updatePreview();
+    /// Draws what the preview shows.
+    void paintPreview(QPainter& painter);
+    /// The reduced preview ("プレビュー" held down) on or off.
+    void setReducedPreview(bool on);
+    bool reducedPreview() const { return m_reducedPreview; }
+    /// Sets pages per sheet ("なし" 1, "二面" 2, "四面" 4) and per data.
+    void setReducedLayout(int pagesPerSheet, bool perDocument);
+    /// A capture click at preview point at: the decoration target's position.
+    void capturePreviewPoint(QPoint at);
+    /// The decoration target: 0 page number, 1 header, 2 footer.
+    void setDecorationTarget(int target);
+    /// Applies the quick position (0 左下, 1 中央下, 2 右下) to the page number.
+    void applyQuickPosition(int kind);
+    /// The preview surface (tests).
+    QWidget* previewBox() const;
+
+private:
+    void createDecorationTab(QTabWidget* tabs);
+    void createReducedGroup(QTabWidget* tabs);
+    void updateStatusPanels();
+    void showDecorationTarget();
+    DotPos& targetPos();
+    DecorationFont& targetFont();
+    QString pageNumberText(int global) const;
+    int m_percentage = 100;
+    bool m_reducedPreview = false;
+    int m_decorationTarget = 0;
+    class PreviewBox* m_preview = nullptr;
+    QLabel* m_zoomLabel = nullptr;
+    QLabel* m_statusPanels[3] = {nullptr, nullptr, nullptr};
+    class TSPanelButton* m_capture = nullptr;
+    QLineEdit* m_posX = nullptr;
+    QLineEdit* m_posY = nullptr;
+    QWidget* m_quickGroup = nullptr; ///< "簡易設定"
+    QWidget* m_reducedButtons = nullptr;
+    QWidget* m_tabsPanel = nullptr;
     /// The print menu: printing, the printer dialog and the checks.
     void createPrintCommands();
     /// The edit window's commands.

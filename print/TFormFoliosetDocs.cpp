@@ -201,6 +201,7 @@ void TFormFolioset::selectPage(int global) {
 }
 
 void TFormFolioset::showCurrentPage() {
+    updatePreview();
     const int page = pageInDocument(m_docs, m_current, m_page);
     if (page < 0)
         return; // the preview keeps its picture until a page is selected

@@ -61,7 +61,8 @@ TEST(PcfFileTest, WritesEveryKeyInItsOrder) {
         "FontName=ＭＳ ゴシック\r\nFontSize=9\r\nFontColor=clBlack\r\nStyle=0\r\n"
         "[Title]\r\nTitlePrint=0\r\nFontName=ＭＳ ゴシック\r\nFontSize=9\r\nFontColor=clBlack\r\n"
         "Style=0\r\n"
-        "[OpenFile]\r\nRubyType=2\r\n");
+        "[OpenFile]\r\nRubyType=2\r\n"
+        "[Grid]\r\nManuscriptGrid=0\r\n");
     EXPECT_EQ(print::pcfText(print::SheetProperty{}), expected);
     // What is written reads back as the same format.
     EXPECT_EQ(print::parsePcf(expected).sheet, print::SheetProperty{});
