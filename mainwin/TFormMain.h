@@ -430,6 +430,9 @@ private:
     void takeProperties(const PropertyData& data, bool ok, const std::string& title, int firstLine);
     void collectAppSettings();
     void applyViewLook(const core::QyrethSettings& d);
+    /// Auto-save, the auto-scroll interval, untitled data and the print
+    /// folder choice (the part of applyViewLook a preview leaves alone).
+    void applyTimersAndChoices(const core::QyrethSettings& d);
     void cleanUpWorkingFiles();
     void connectRubyCommands();
     void connectLinkCommands();
