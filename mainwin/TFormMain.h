@@ -244,6 +244,8 @@ public:
     static void setPropertyRunner(PropertyRunner runner);
     /// The dialog's working copy as the window stands.
     PropertyData propertyData() const;
+    /// Where each item's icon stands on the icon sheet, in record order.
+    std::vector<QPoint> iconPlaces() const;
     /// The built-in short-cuts in the stored table's order.
     static core::ShortCutCodes defaultShortCuts();
 

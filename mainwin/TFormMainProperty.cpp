@@ -47,6 +47,15 @@ PropertyData TFormMain::propertyData() const {
     return p;
 }
 
+std::vector<QPoint> TFormMain::iconPlaces() const {
+    std::vector<QPoint> places;
+    for (const core::Qyreth_Data& d : m_doc.Data) {
+        const int icon = m_listView->FindCaption(d.Title);
+        places.push_back(icon >= 0 ? m_listView->GetItemPosition(icon) : QPoint(d.IconX, d.IconY));
+    }
+    return places;
+}
+
 void TFormMain::setItemLabel(std::size_t index, const PropertyLabel& l) {
     core::Qyreth_Data& d = m_doc.Data[index];
     // Line count, reserved value and first line stay as they are.
@@ -101,14 +110,8 @@ void TFormMain::PropertyExecute() {
     StopAutoScroll();
     m_doc.ViewsReady = false;
 
-    std::vector<QPoint> iconPlaces;
-    for (const core::Qyreth_Data& d : m_doc.Data) {
-        const int icon = m_listView->FindCaption(d.Title);
-        iconPlaces.push_back(icon >= 0 ? m_listView->GetItemPosition(icon)
-                                       : QPoint(d.IconX, d.IconY));
-    }
     TPropertyDialog dialog(propertyData(), m_textMain->width(), m_textMain->height(),
-                           outlineFromTree(), this, iconPlaces);
+                           outlineFromTree(), this, iconPlaces());
     dialog.selectLabel(static_cast<int>(m_doc.CurIndex));
     connect(&dialog, &TPropertyDialog::applyRequested, this,
             [this](const PropertyData& p) { previewProperties(p); });

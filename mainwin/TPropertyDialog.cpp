@@ -43,6 +43,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <unordered_map>
 
 namespace mainwin {
 
@@ -581,10 +582,14 @@ QWidget* TPropertyDialog::buildTreeView(const core::TreeOutline& outline,
     m_previewTree = named(new OutlineTree, "TreeViewProperty");
     m_previewTree->setHeaderHidden(true);
     m_previewTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    std::unordered_map<std::string, int> images;
+    for (const PropertyLabel& l : m_data.Labels)
+        images.emplace(l.Title, std::max(0, ColorToIndex(l.Color)));
     QList<QTreeWidgetItem*> stack;
     for (const core::OutlineNode& n : outline) {
         auto* node = new QTreeWidgetItem(QStringList{platform::toUnicode(n.Text)});
-        node->setIcon(0, itemImage(kFolderImage));
+        const auto image = images.find(n.Text);
+        node->setIcon(0, itemImage(image == images.end() ? kFolderImage : image->second));
         const int level = std::clamp(n.Level, 0, static_cast<int>(stack.size()));
         stack.resize(level);
         if (level == 0)
@@ -674,8 +679,15 @@ QWidget* TPropertyDialog::buildTreeView(const core::TreeOutline& outline,
         showLabelMemos();
     });
     // The indent and the flat bars show at once.
-    connect(nodeLength, &QSpinBox::valueChanged, this, [this] { refreshPreviews(); });
-    connect(flat, &QCheckBox::toggled, this, [this] { refreshPreviews(); });
+    // setControls shows them once at its end.
+    connect(nodeLength, &QSpinBox::valueChanged, this, [this] {
+        if (!m_filling)
+            refreshPreviews();
+    });
+    connect(flat, &QCheckBox::toggled, this, [this] {
+        if (!m_filling)
+            refreshPreviews();
+    });
     return page;
 }
 
@@ -780,7 +792,10 @@ QWidget* TPropertyDialog::buildTextLayout() {
                 &S::PosToStrNumMode);
     placeRow->addStretch();
     cl->addLayout(placeRow);
-    connect(m_caret, &QSpinBox::valueChanged, this, [this] { refreshPreviews(); });
+    connect(m_caret, &QSpinBox::valueChanged, this, [this] {
+        if (!m_filling)
+            refreshPreviews();
+    });
     v->addWidget(caret);
 
     QGroupBox* gaps = group(QStringLiteral("行間・マージン"), "GroupBoxGaps");
@@ -1308,8 +1323,6 @@ void TPropertyDialog::refreshPreviews() {
     // The tree and the icon sheet dressed as the main window dresses them.
     setTreeLook(*m_previewTree, s);
     setIconLook(*m_previewIcons, s);
-    for (int i = 0; i < static_cast<int>(m_data.Labels.size()); ++i)
-        showItemImage(i);
 
     // The ruby sample in the editor's font and colours.
     if (const QFont f = storedFont(s.DefaultFontName, s.DefaultFontSize);
