@@ -78,7 +78,7 @@ void BM_OpenDialog300Items(benchmark::State& state) {
     for (auto _ : state) {
         mainwin::TPropertyDialog d(w.form->propertyData(), w.form->editor()->width(),
                                    w.form->editor()->height(), w.form->outlineFromTree(),
-                                   w.form.get());
+                                   w.form.get(), w.form->iconPlaces());
         benchmark::DoNotOptimize(d.data());
     }
 }

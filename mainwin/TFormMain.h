@@ -246,6 +246,8 @@ public:
     static void setPropertyRunner(PropertyRunner runner);
     /// The dialog's working copy as the window stands.
     PropertyData propertyData() const;
+    /// Where each item's icon stands on the icon sheet, in record order.
+    std::vector<QPoint> iconPlaces() const;
     /// The built-in short-cuts in the stored table's order.
     static core::ShortCutCodes defaultShortCuts();
 
@@ -432,6 +434,9 @@ private:
     void takeProperties(const PropertyData& data, bool ok, const std::string& title, int firstLine);
     void collectAppSettings();
     void applyViewLook(const core::QyrethSettings& d);
+    /// Auto-save, the auto-scroll interval, untitled data and the print
+    /// folder choice (the part of applyViewLook a preview leaves alone).
+    void applyTimersAndChoices(const core::QyrethSettings& d);
     void cleanUpWorkingFiles();
     void connectRubyCommands();
     void connectLinkCommands();

@@ -47,6 +47,15 @@ PropertyData TFormMain::propertyData() const {
     return p;
 }
 
+std::vector<QPoint> TFormMain::iconPlaces() const {
+    std::vector<QPoint> places;
+    for (const core::Qyreth_Data& d : m_doc.Data) {
+        const int icon = m_listView->FindCaption(d.Title);
+        places.push_back(icon >= 0 ? m_listView->GetItemPosition(icon) : QPoint(d.IconX, d.IconY));
+    }
+    return places;
+}
+
 void TFormMain::setItemLabel(std::size_t index, const PropertyLabel& l) {
     core::Qyreth_Data& d = m_doc.Data[index];
     // Line count, reserved value and first line stay as they are.
@@ -76,6 +85,11 @@ void TFormMain::previewProperties(const PropertyData& p) {
     const core::QyrethSettings kept = m_appSettings;
     m_appSettings = p.Settings;
     applyViewLook(m_appSettings);
+    // Auto-save, auto-scroll and the untitled and print choices are not
+    // previewed: they stay as they were, and auto-save stays stopped while
+    // the dialog is open.
+    applyTimersAndChoices(kept);
+    m_timerAutoSave->stop();
     m_textMain->SetForbiddenLineTop(p.Settings.ForbiddenLineTop);
     m_textMain->SetMargin(p.Settings.Margin);
     m_textMain->SetLineGap(p.Settings.LineGap);
@@ -97,7 +111,7 @@ void TFormMain::PropertyExecute() {
     m_doc.ViewsReady = false;
 
     TPropertyDialog dialog(propertyData(), m_textMain->width(), m_textMain->height(),
-                           outlineFromTree(), this);
+                           outlineFromTree(), this, iconPlaces());
     dialog.selectLabel(static_cast<int>(m_doc.CurIndex));
     connect(&dialog, &TPropertyDialog::applyRequested, this,
             [this](const PropertyData& p) { previewProperties(p); });

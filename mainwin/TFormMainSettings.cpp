@@ -15,6 +15,7 @@
 #include "platform/Messages.h"
 #include "platform/ProgramFolder.h"
 
+#include "ViewLook.h"
 #include "WindowPlacement.h"
 
 #include <QDir>
@@ -30,18 +31,6 @@ namespace {
 
 const QString kCfgFilter = QStringLiteral("Configファイル(*.cfg)|*.cfg|すべてのファイル(*.*)|*.*");
 
-QFont storedFont(const std::string& face, int size) {
-    return platform::fontForFace(platform::toUnicode(face), size);
-}
-
-void setColours(QWidget* w, std::uint32_t text, std::uint32_t background) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Text, platform::toQColor(text));
-    pal.setColor(QPalette::WindowText, platform::toQColor(text));
-    pal.setColor(QPalette::Base, platform::toQColor(background));
-    w->setPalette(pal);
-}
-
 /// The name a configuration file is written under: ".cfg" is added only
 /// when the name does not end with it already.
 QString withCfgExtension(const QString& name) {
@@ -53,18 +42,6 @@ QString withCfgExtension(const QString& name) {
 QString printPathQuestion(const QString& path) {
     return QStringLiteral("設定ファイルは印刷に使うプログラムを次のものに変えます.\r\n") +
            QDir::toNativeSeparators(path) + QStringLiteral("\r\n変更してよろしいですか？");
-}
-
-/// Icon view scroll bars drawn flat: no arrows, a plain trough and handle.
-void setFlatScrollBars(QAbstractScrollArea* area, bool flat) {
-    static const QString kFlat =
-        QStringLiteral("QScrollBar{border:none;background:#ececec;margin:0}"
-                       "QScrollBar:vertical{width:12px}QScrollBar:horizontal{height:12px}"
-                       "QScrollBar::handle{background:#b4b4b4;min-height:16px;min-width:16px}"
-                       "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;border:none}"
-                       "QScrollBar::add-page,QScrollBar::sub-page{background:none}");
-    for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
-        bar->setStyleSheet(flat ? kFlat : QString());
 }
 
 } // namespace
@@ -145,12 +122,8 @@ void TFormMain::applyViewLook(const core::QyrethSettings& d) {
     m_labelBox->SetColor(platform::toQColor(d.LblBkColor));
     m_labelBox->SetFillMode(d.LblLabelFill);
     m_doc.DefaultLabelWidth = d.DefaultLabelWidth;
-    m_treeView->setFont(storedFont(d.TreFontName, d.TreFontSize));
-    setColours(m_treeView, d.TreFontColor, d.TreBkColor);
-    m_treeView->setIndentation(std::clamp(d.NodeLength, 0, 200));
-    m_listView->setFont(storedFont(d.IcoFontName, d.IcoFontSize));
-    setColours(m_listView, d.IcoFontColor, d.IcoBkColor);
-    setFlatScrollBars(m_listView, d.FlatScrollBars);
+    setTreeLook(*m_treeView, d);
+    setIconLook(*m_listView, d);
     if (const QFont f = storedFont(d.DefaultFontName, d.DefaultFontSize); f != m_textMain->font())
         m_textMain->setFont(f);
     m_textMain->SetFontColor(d.DefaultFontColor);
@@ -162,11 +135,7 @@ void TFormMain::applyViewLook(const core::QyrethSettings& d) {
     m_textMain->SetProgressBar(d.ProgressBar);
     m_textMain->SetProgressColor(d.ProgressColor);
     m_textMain->SetProgressBkColor(d.ProgressBkColor);
-    m_textMain->SetRubyColor(d.RubyColor);
-    if (m_textMain->GetRubyFontHeight() != d.RubyFontHeight)
-        m_textMain->SetRubyFontHeight(d.RubyFontHeight);
-    if (m_textMain->GetRubyMargin() != d.RubyMargin)
-        m_textMain->SetRubyMargin(d.RubyMargin);
+    setRubyLook(*m_textMain, d);
     m_textMain->SetRubyDiv(d.RubyDiv);
     m_textMain->SetCompositionFont(storedFont(d.CompFontName, d.CompFontSize));
     m_textMain->SetCompositionFontColor(d.CompFontColor);
@@ -178,6 +147,10 @@ void TFormMain::applyViewLook(const core::QyrethSettings& d) {
     m_textMain->SetTateNakaYoko(d.TateNakaYoko);
     m_textMain->SetPosToStrNumMode(d.PosToStrNumMode);
     m_textMain->SetWheelGap(d.WheelGap);
+    applyTimersAndChoices(d);
+}
+
+void TFormMain::applyTimersAndChoices(const core::QyrethSettings& d) {
     m_canNoTitleData = d.CanNoTitleData;
     m_tempDelete = d.TempDlete;
     setAutoSave(d.AutoSaveMode, d.AutoSaveInterval);

@@ -3,6 +3,7 @@
 // choice of item in any of them.
 #include "ItemImages.h"
 #include "TFormMain.h"
+#include "ViewLook.h"
 #include "controls/TSEdit.h"
 #include "controls/board/LabelBox.h"
 #include "controls/board/ListViewEx.h"
@@ -112,10 +113,7 @@ void TFormMain::createViews() {
     m_treeView->setContextMenuPolicy(Qt::CustomContextMenu);
     m_listView = new TListViewEx(m_viewStack);
     m_listView->setObjectName(QStringLiteral("ListView"));
-    QList<QPixmap> images;
-    for (int i = 0; i <= kFolderImage; ++i)
-        images << itemImage(i).pixmap(16, 16);
-    m_listView->SetSmallImages(images);
+    m_listView->SetSmallImages(itemImagePixmaps());
     m_listView->SetMultiSelect(true);
     m_viewStack->addWidget(m_panelLbl);
     m_viewStack->addWidget(m_treeView);

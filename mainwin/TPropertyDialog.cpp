@@ -1,8 +1,14 @@
 #include "TPropertyDialog.h"
 
+#include "CommandImages.h"
 #include "ItemImages.h"
+#include "OutlineTree.h"
 #include "PropertyHints.h"
 #include "ToolBarEntries.h"
+#include "ViewLook.h"
+#include "controls/TSEdit.h"
+#include "controls/board/ListViewEx.h"
+#include "controls/edit/RubyStruct.h"
 #include "core/QyFile.h"
 #include "platform/Colors.h"
 #include "platform/Cp932.h"
@@ -37,6 +43,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <unordered_map>
 
 namespace mainwin {
 
@@ -138,6 +145,31 @@ private:
     std::function<void(int, int)> m_clicked;
 };
 
+/// The progress bar as the editor draws it along its bottom edge: the
+/// background strip and a bar filled part of the way, greyed when hidden.
+class ProgressPreview : public QWidget {
+public:
+    explicit ProgressPreview(const S* settings) : m_settings(settings) {
+        setObjectName(QStringLiteral("PanelProgress"));
+        setFixedSize(120, 14);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        if (!m_settings->ProgressBar) {
+            p.fillRect(rect(), palette().color(QPalette::Disabled, QPalette::Window));
+            return;
+        }
+        p.fillRect(rect(), platform::toQColor(m_settings->ProgressBkColor));
+        p.fillRect(TSEdit::ProgressBarRect(size(), height(), 60, 100),
+                   platform::toQColor(m_settings->ProgressColor));
+    }
+
+private:
+    const S* m_settings;
+};
+
 bool TPropertyDialog::swatchAt(int x, int y, int* row, int* column) {
     int c = -1;
     if (x >= 5 && x <= 23)
@@ -168,7 +200,8 @@ void TPropertyDialog::setColorAnswerer(ColorAnswerer answerer) {
 }
 
 TPropertyDialog::TPropertyDialog(const PropertyData& data, int editorWidth, int editorHeight,
-                                 const core::TreeOutline& outline, QWidget* parent)
+                                 const core::TreeOutline& outline, QWidget* parent,
+                                 const std::vector<QPoint>& iconPlaces)
     : QDialog(parent), m_data(data), m_backup(data), m_editorWidth(std::max(1, editorWidth)),
       m_editorHeight(std::max(1, editorHeight)) {
     setObjectName(QStringLiteral("PropertyDialog"));
@@ -195,7 +228,7 @@ TPropertyDialog::TPropertyDialog(const PropertyData& data, int editorWidth, int 
     m_pages = named(new QStackedWidget, "PageControlProperty");
     m_pages->addWidget(named(buildGeneral(), "TabSheetGeneral"));
     m_pages->addWidget(named(buildLabelView(), "TabSheetScr"));
-    m_pages->addWidget(named(buildTreeView(outline), "TabSheetTre"));
+    m_pages->addWidget(named(buildTreeView(outline, iconPlaces), "TabSheetTre"));
     m_pages->addWidget(named(buildTextColors(), "TabSheetTxtColor"));
     m_pages->addWidget(named(buildTextLayout(), "TabSheetTxtETC"));
     m_pages->addWidget(named(buildTextForbidden(), "TabSheetTxtForbidden"));
@@ -279,6 +312,8 @@ void TPropertyDialog::showEntry(int entry) {
     // The tree and the icon entries share one page.
     const int page = entry <= TreeView ? entry : entry - 1;
     m_pages->setCurrentIndex(page);
+    // The hint of a control on the page left behind no longer applies.
+    m_hint->clear();
     if (entry == TreeView || entry == IconView) {
         m_treeControls->setVisible(entry == TreeView);
         m_iconControls->setVisible(entry == IconView);
@@ -325,7 +360,12 @@ QWidget* TPropertyDialog::buildGeneral() {
                 b->setToolTip(QStringLiteral("スクロールヨーヨー／設定できません"));
             } else {
                 b->setCheckable(true);
-                b->setText(QString::fromUtf8(e.caption).left(2));
+                // The image the real bar shows; the caption where there is none.
+                const QIcon image = commandImage(QString::fromLatin1(e.command));
+                if (image.isNull())
+                    b->setText(QString::fromUtf8(e.caption).left(2));
+                else
+                    b->setIcon(image);
                 b->setToolTip(QString::fromUtf8(e.hint));
                 const int index = e.index;
                 connect(b, &QToolButton::toggled, this, [this, index](bool pressed) {
@@ -343,37 +383,95 @@ QWidget* TPropertyDialog::buildGeneral() {
     v->addWidget(bars);
 
     QGroupBox* ui = group(QStringLiteral("ユーザーインターフェイス"), "GroupBoxUIDefault");
-    auto* uiLayout = new QHBoxLayout(ui);
-    m_uiStandard = named(new QRadioButton(QStringLiteral("標準")), "RadioButtonUIStandard");
-    m_uiSmall = named(new QRadioButton(QStringLiteral("小さめ")), "RadioButtonUISmall");
-    uiLayout->addWidget(m_uiStandard);
-    uiLayout->addWidget(m_uiSmall);
-    connect(m_uiStandard, &QRadioButton::toggled, this,
-            [this](bool on) { m_data.Settings.UIDefaultSize = on; });
-    v->addWidget(ui);
-
-    QGroupBox* untitled = group(QStringLiteral("「無題」データの処理"), "GroupBoxCanNoTitleData");
-    m_canNoTitle =
-        named(new QCheckBox(QStringLiteral("現在時刻をタイトルにする")), "CheckBoxCanNoTitleData");
-    (new QVBoxLayout(untitled))->addWidget(m_canNoTitle);
-    connect(m_canNoTitle, &QCheckBox::toggled, this,
-            [this](bool on) { m_data.Settings.CanNoTitleData = on; });
-    v->addWidget(untitled);
-
-    QGroupBox* config = group(QStringLiteral("初期設定ファイル種"), "GroupBoxConfig");
-    m_config = named(new QCheckBox(QStringLiteral("Config（バイナリ）併用")), "CheckBoxConfig");
-    (new QVBoxLayout(config))->addWidget(m_config);
-    connect(m_config, &QCheckBox::toggled, this, [this](bool on) { m_data.Settings.Config = on; });
-    v->addWidget(config);
-
-    QGroupBox* hint = group(QStringLiteral("ヒント"), "GroupBoxPopHint");
-    m_popHint = named(new QCheckBox(QStringLiteral("ポップアップ表示する")), "CheckBoxPopHint");
-    (new QVBoxLayout(hint))->addWidget(m_popHint);
-    connect(m_popHint, &QCheckBox::toggled, this,
-            [this](bool on) { m_data.Settings.PopHint = on; });
-    v->addWidget(hint);
+    boundRadios(new QHBoxLayout(ui),
+                {{"標準", "RadioButtonUIStandard", 1}, {"小さめ", "RadioButtonUISmall", 0}},
+                &S::UIDefaultSize);
+    // The four small groups share a row of two columns.
+    auto* small = new QGridLayout;
+    small->addWidget(ui, 0, 0);
+    small->addWidget(
+        checkGroup(QStringLiteral("「無題」データの処理"), "GroupBoxCanNoTitleData",
+                   {{"現在時刻をタイトルにする", "CheckBoxCanNoTitleData", &S::CanNoTitleData}}),
+        0, 1);
+    small->addWidget(checkGroup(QStringLiteral("初期設定ファイル種"), "GroupBoxConfig",
+                                {{"Config（バイナリ）併用", "CheckBoxConfig", &S::Config}}),
+                     1, 0);
+    small->addWidget(checkGroup(QStringLiteral("ヒント"), "GroupBoxPopHint",
+                                {{"ポップアップ表示する", "CheckBoxPopHint", &S::PopHint}}),
+                     1, 1);
+    v->addLayout(small);
     v->addStretch();
     return page;
+}
+
+// --- bound controls ----------------------------------------------------------------------------
+
+QCheckBox* TPropertyDialog::boundCheck(const QString& caption, const char* name, bool S::*member) {
+    auto* box = named(new QCheckBox(caption), name);
+    connect(box, &QCheckBox::toggled, this, [this, member](bool on) {
+        if (!m_filling)
+            m_data.Settings.*member = on;
+    });
+    m_shows.push_back([this, box, member] { box->setChecked(m_data.Settings.*member); });
+    return box;
+}
+
+QGroupBox* TPropertyDialog::checkGroup(const QString& title, const char* groupName,
+                                       std::initializer_list<CheckOption> checks) {
+    QGroupBox* g = group(title, groupName);
+    auto* l = new QVBoxLayout(g);
+    for (const CheckOption& c : checks)
+        l->addWidget(boundCheck(QString::fromUtf8(c.caption), c.name, c.member));
+    return g;
+}
+
+QSpinBox* TPropertyDialog::boundSpin(const char* name, int min, int max, std::int32_t S::*member) {
+    auto* spin = named(new QSpinBox, name);
+    spin->setRange(min, max);
+    connect(spin, &QSpinBox::valueChanged, this, [this, member](int n) {
+        if (!m_filling)
+            m_data.Settings.*member = n;
+    });
+    m_shows.push_back([this, spin, member] { spin->setValue(m_data.Settings.*member); });
+    return spin;
+}
+
+template <class T>
+QList<QRadioButton*> TPropertyDialog::boundRadios(QBoxLayout* into,
+                                                  std::initializer_list<RadioOption> options,
+                                                  T S::*member) {
+    QList<QRadioButton*> buttons;
+    QList<int> values;
+    for (const RadioOption& o : options) {
+        auto* r = named(new QRadioButton(QString::fromUtf8(o.caption)), o.name);
+        into->addWidget(r);
+        const int value = o.value;
+        connect(r, &QRadioButton::toggled, this, [this, member, value](bool on) {
+            if (on && !m_filling)
+                m_data.Settings.*member = static_cast<T>(value);
+        });
+        buttons << r;
+        values << value;
+    }
+    // A value none of the buttons stands for shows the first.
+    m_shows.push_back([this, buttons, values, member] {
+        const int k = values.indexOf(static_cast<int>(m_data.Settings.*member));
+        buttons[std::max<qsizetype>(0, k)]->setChecked(true);
+    });
+    return buttons;
+}
+
+QBoxLayout* TPropertyDialog::fontAndColourRow(const char* fontName, const char* colourName,
+                                              std::function<void()> font,
+                                              std::function<void()> colour) {
+    auto* row = new QHBoxLayout;
+    auto* f = named(new QPushButton(QStringLiteral("フォント変更")), fontName);
+    auto* c = named(new QPushButton(QStringLiteral("背景色変更")), colourName);
+    row->addWidget(f);
+    row->addWidget(c);
+    connect(f, &QPushButton::clicked, this, std::move(font));
+    connect(c, &QPushButton::clicked, this, std::move(colour));
+    return row;
 }
 
 QWidget* TPropertyDialog::buildLabelView() {
@@ -437,65 +535,61 @@ QWidget* TPropertyDialog::buildLabelView() {
     });
     connect(m_labelColor, &QComboBox::currentIndexChanged, this, [this](int i) {
         const int k = labelIndex();
-        if (!m_filling && k >= 0 && i >= 0)
-            m_data.Labels[static_cast<std::size_t>(k)].Color = IndexToColor(i);
+        if (m_filling || k < 0 || i < 0)
+            return;
+        m_data.Labels[static_cast<std::size_t>(k)].Color = IndexToColor(i);
+        showItemImage(k);
     });
 
     QGroupBox* width = group(QStringLiteral("初期幅"), "GroupBoxScrDefaultWidth");
     auto* wl = new QHBoxLayout(width);
     wl->addWidget(named(new QLabel(QStringLiteral("幅")), "StaticTextScrDefaultWidth"));
-    m_defaultWidth = named(new QSpinBox, "UpDownScrDefaultWidth");
-    m_defaultWidth->setRange(1, 10000);
-    wl->addWidget(m_defaultWidth);
-    connect(m_defaultWidth, &QSpinBox::valueChanged, this,
-            [this](int w) { m_data.Settings.DefaultLabelWidth = w; });
+    wl->addWidget(boundSpin("UpDownScrDefaultWidth", 1, 10000, &S::DefaultLabelWidth));
+    wl->addStretch();
     v->addWidget(width);
 
-    QGroupBox* other = group(QStringLiteral("その他"), "GroupBoxLabelOther");
-    auto* ol = new QVBoxLayout(other);
-    m_labelFill = named(new QCheckBox(QStringLiteral("ラベルの中を指定の色で塗りつぶす")),
-                        "CheckBoxLabelFill");
-    m_heightByCount = named(new QCheckBox(QStringLiteral("換算をラベルの高さに反映させる")),
-                            "CheckBoxLabelHeightByCount");
-    ol->addWidget(m_labelFill);
-    ol->addWidget(m_heightByCount);
-    connect(m_labelFill, &QCheckBox::toggled, this,
-            [this](bool on) { m_data.Settings.LblLabelFill = on; });
-    connect(m_heightByCount, &QCheckBox::toggled, this,
-            [this](bool on) { m_data.Settings.CountToHeight = on; });
-    v->addWidget(other);
+    v->addWidget(checkGroup(
+        QStringLiteral("その他"), "GroupBoxLabelOther",
+        {{"ラベルの中を指定の色で塗りつぶす", "CheckBoxLabelFill", &S::LblLabelFill},
+         {"換算をラベルの高さに反映させる", "CheckBoxLabelHeightByCount", &S::CountToHeight}}));
 
-    auto* look = new QHBoxLayout;
-    auto* font = named(new QPushButton(QStringLiteral("フォント変更")), "ButtonLblFont");
-    auto* bk = named(new QPushButton(QStringLiteral("背景色変更")), "ButtonLblBkColor");
+    QBoxLayout* look = fontAndColourRow(
+        "ButtonLblFont", "ButtonLblBkColor",
+        [this] { chooseFont(m_data.Settings.LblFontName, m_data.Settings.LblFontSize, 0); },
+        [this] {
+            if (chooseColor(m_data.Settings.LblBkColor))
+                refreshPreviews();
+        });
     m_labelPreview = named(new QLabel(QStringLiteral("ラベル構成画面")), "LabelScr");
     m_labelPreview->setAutoFillBackground(true);
+    m_labelPreview->setAlignment(Qt::AlignCenter);
     m_labelPreview->setMinimumHeight(40);
-    look->addWidget(font);
-    look->addWidget(bk);
     look->addWidget(m_labelPreview, 1);
-    connect(font, &QPushButton::clicked, this,
-            [this] { chooseFont(m_data.Settings.LblFontName, m_data.Settings.LblFontSize, 0); });
-    connect(bk, &QPushButton::clicked, this, [this] {
-        if (chooseColor(m_data.Settings.LblBkColor))
-            setControls();
-    });
     v->addLayout(look);
     v->addStretch();
     return page;
 }
 
-QWidget* TPropertyDialog::buildTreeView(const core::TreeOutline& outline) {
+QWidget* TPropertyDialog::buildTreeView(const core::TreeOutline& outline,
+                                        const std::vector<QPoint>& iconPlaces) {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
     m_treeControls = new QWidget;
     auto* tv = new QVBoxLayout(m_treeControls);
     tv->setContentsMargins(0, 0, 0, 0);
-    m_previewTree = named(new QTreeWidget, "TreeViewProperty");
+    // The outline as the tree view shows it: fully expanded, each node
+    // with its item's colour image, folders with the folder image.
+    m_previewTree = named(new OutlineTree, "TreeViewProperty");
     m_previewTree->setHeaderHidden(true);
+    m_previewTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    std::unordered_map<std::string, int> images;
+    for (const PropertyLabel& l : m_data.Labels)
+        images.emplace(l.Title, std::max(0, ColorToIndex(l.Color)));
     QList<QTreeWidgetItem*> stack;
     for (const core::OutlineNode& n : outline) {
         auto* node = new QTreeWidgetItem(QStringList{platform::toUnicode(n.Text)});
+        const auto image = images.find(n.Text);
+        node->setIcon(0, itemImage(image == images.end() ? kFolderImage : image->second));
         const int level = std::clamp(n.Level, 0, static_cast<int>(stack.size()));
         stack.resize(level);
         if (level == 0)
@@ -509,44 +603,58 @@ QWidget* TPropertyDialog::buildTreeView(const core::TreeOutline& outline) {
     m_iconColors = named(new QListWidget, "ListViewProperty");
     for (int i = 0; i < kItemColorCount; ++i)
         m_iconColors->addItem(new QListWidgetItem(itemImage(i), QString::fromLatin1(colorName(i))));
-    m_iconColors->setMaximumHeight(90);
+    m_iconColors->setFixedHeight(64);
     m_iconColors->setFlow(QListView::LeftToRight);
     m_iconColors->setWrapping(true);
+    m_iconColors->setGridSize(QSize(78, 20));
     tv->addWidget(new QLabel(QStringLiteral("アイコン")));
     tv->addWidget(m_iconColors);
     auto* nodeRow = new QHBoxLayout;
     nodeRow->addWidget(named(new QLabel(QStringLiteral("ノード長")), "StaticTextTreNodeLength"));
-    m_nodeLength = named(new QSpinBox, "UpDownTreNode");
-    m_nodeLength->setRange(0, 100);
-    nodeRow->addWidget(m_nodeLength);
+    QSpinBox* nodeLength = boundSpin("UpDownTreNode", 0, 100, &S::NodeLength);
+    nodeRow->addWidget(nodeLength);
+    nodeRow->addStretch();
     tv->addLayout(nodeRow);
-    m_treeExpand = named(new QCheckBox(QStringLiteral("ファイルを開くとき展開して表示する")),
-                         "CheckBoxTreExpand");
-    m_treeCountSum = named(new QCheckBox(QStringLiteral("下位を持つ場合の換算枚数は合計値")),
-                           "CheckBoxTreCountAdd");
-    tv->addWidget(m_treeExpand);
-    tv->addWidget(m_treeCountSum);
+    tv->addWidget(
+        checkGroup(QStringLiteral("その他"), "GroupBoxTreOther",
+                   {{"ファイルを開くとき展開して表示する", "CheckBoxTreExpand", &S::NodeExpand},
+                    {"下位を持つ場合の換算枚数は合計値", "CheckBoxTreCountAdd", &S::CountSum}}));
     v->addWidget(m_treeControls, 1);
 
+    // The icon sheet as the icon view shows it, icons at their places.
     m_iconControls = new QWidget;
     auto* iv = new QVBoxLayout(m_iconControls);
     iv->setContentsMargins(0, 0, 0, 0);
-    m_previewIcons = named(new QListWidget, "ListViewIco");
-    m_previewIcons->setViewMode(QListView::IconMode);
-    for (const PropertyLabel& l : m_data.Labels)
-        m_previewIcons->addItem(new QListWidgetItem(itemImage(std::max(0, ColorToIndex(l.Color))),
-                                                    platform::toUnicode(l.Title)));
+    m_previewIcons = named(new TListViewEx, "ListViewIco");
+    m_previewIcons->SetSmallImages(itemImagePixmaps());
+    for (std::size_t i = 0; i < m_data.Labels.size(); ++i) {
+        const PropertyLabel& l = m_data.Labels[i];
+        const int image = std::max(0, ColorToIndex(l.Color));
+        if (i < iconPlaces.size())
+            m_previewIcons->AddItem(l.Title, image, iconPlaces[i]);
+        else
+            m_previewIcons->AddItem(l.Title, image);
+    }
     iv->addWidget(m_previewIcons, 1);
-    m_flatScroll = named(new QCheckBox(QStringLiteral("フラットなスクロールバーを使用する")),
-                         "CheckBoxFlatScrollBar");
-    iv->addWidget(m_flatScroll);
+    QCheckBox* flat = boundCheck(QStringLiteral("フラットなスクロールバーを使用する"),
+                                 "CheckBoxFlatScrollBar", &S::FlatScrollBars);
+    iv->addWidget(flat);
     v->addWidget(m_iconControls, 1);
 
-    auto* look = new QHBoxLayout;
-    auto* font = named(new QPushButton(QStringLiteral("フォント変更")), "ButtonTreFont");
-    auto* bk = named(new QPushButton(QStringLiteral("背景色変更")), "ButtonTreBkColor");
-    look->addWidget(font);
-    look->addWidget(bk);
+    // These two act on the tree or on the icons by the entry chosen.
+    QBoxLayout* look = fontAndColourRow(
+        "ButtonTreFont", "ButtonTreBkColor",
+        [this] {
+            if (m_entry == IconView)
+                chooseFont(m_data.Settings.IcoFontName, m_data.Settings.IcoFontSize, 2);
+            else
+                chooseFont(m_data.Settings.TreFontName, m_data.Settings.TreFontSize, 1);
+        },
+        [this] {
+            if (chooseColor(m_entry == IconView ? m_data.Settings.IcoBkColor
+                                                : m_data.Settings.TreBkColor))
+                refreshPreviews();
+        });
     look->addStretch();
     v->addLayout(look);
 
@@ -563,31 +671,38 @@ QWidget* TPropertyDialog::buildTreeView(const core::TreeOutline& outline) {
         if (m_filling || row < 0 || !node)
             return;
         const std::string title = platform::toCp932(node->text(0));
-        for (PropertyLabel& l : m_data.Labels)
-            if (l.Title == title) // folders have no label and keep their image
-                l.Color = IndexToColor(row);
+        for (std::size_t i = 0; i < m_data.Labels.size(); ++i)
+            if (m_data.Labels[i].Title == title) { // folders have no label and keep their image
+                m_data.Labels[i].Color = IndexToColor(row);
+                showItemImage(static_cast<int>(i));
+            }
         showLabelMemos();
     });
-    connect(m_nodeLength, &QSpinBox::valueChanged, this,
-            [this](int n) { m_data.Settings.NodeLength = n; });
-    connect(m_treeExpand, &QCheckBox::toggled, this,
-            [this](bool on) { m_data.Settings.NodeExpand = on; });
-    connect(m_treeCountSum, &QCheckBox::toggled, this,
-            [this](bool on) { m_data.Settings.CountSum = on; });
-    connect(m_flatScroll, &QCheckBox::toggled, this,
-            [this](bool on) { m_data.Settings.FlatScrollBars = on; });
-    connect(font, &QPushButton::clicked, this, [this] {
-        if (m_entry == IconView)
-            chooseFont(m_data.Settings.IcoFontName, m_data.Settings.IcoFontSize, 2);
-        else
-            chooseFont(m_data.Settings.TreFontName, m_data.Settings.TreFontSize, 1);
+    // The indent and the flat bars show at once.
+    // setControls shows them once at its end.
+    connect(nodeLength, &QSpinBox::valueChanged, this, [this] {
+        if (!m_filling)
+            refreshPreviews();
     });
-    connect(bk, &QPushButton::clicked, this, [this] {
-        if (chooseColor(m_entry == IconView ? m_data.Settings.IcoBkColor
-                                            : m_data.Settings.TreBkColor))
-            setControls();
+    connect(flat, &QCheckBox::toggled, this, [this] {
+        if (!m_filling)
+            refreshPreviews();
     });
     return page;
+}
+
+void TPropertyDialog::showItemImage(int index) {
+    if (index < 0 || index >= static_cast<int>(m_data.Labels.size()))
+        return;
+    const PropertyLabel& l = m_data.Labels[static_cast<std::size_t>(index)];
+    const int image = std::max(0, ColorToIndex(l.Color));
+    const QString title = platform::toUnicode(l.Title);
+    for (QTreeWidgetItemIterator it(m_previewTree); *it; ++it)
+        if ((*it)->text(0) == title)
+            (*it)->setIcon(0, itemImage(image));
+    const int icon = m_previewIcons->FindCaption(l.Title);
+    if (icon >= 0)
+        m_previewIcons->SetImageIndex(icon, image);
 }
 
 QWidget* TPropertyDialog::buildTextColors() {
@@ -597,7 +712,7 @@ QWidget* TPropertyDialog::buildTextColors() {
         const SwatchRow& r = kSwatchRows[row];
         std::uint32_t S::*member = column == 0 ? r.background : r.font;
         if (member && chooseColor(m_data.Settings.*member))
-            m_swatches->update();
+            refreshPreviews();
     });
     v->addWidget(m_swatches);
     auto* fontRow = new QHBoxLayout;
@@ -612,18 +727,24 @@ QWidget* TPropertyDialog::buildTextColors() {
 
     QGroupBox* progress = group(QStringLiteral("プログレスバー"), "GroupBoxProgress");
     auto* pl = new QHBoxLayout(progress);
-    m_progress = named(new QCheckBox(QStringLiteral("表示する")), "CheckBoxProgress");
+    m_progress = boundCheck(QStringLiteral("表示する"), "CheckBoxProgress", &S::ProgressBar);
     auto* line = named(new QPushButton(QStringLiteral("線色")), "ButtonProgColor");
     auto* bk = named(new QPushButton(QStringLiteral("背景色")), "ButtonProgBkColor");
+    m_progressPreview = new ProgressPreview(&m_data.Settings);
     pl->addWidget(m_progress);
     pl->addWidget(line);
     pl->addWidget(bk);
-    connect(m_progress, &QCheckBox::toggled, this,
-            [this](bool on) { m_data.Settings.ProgressBar = on; });
-    connect(line, &QPushButton::clicked, this,
-            [this] { chooseColor(m_data.Settings.ProgressColor); });
-    connect(bk, &QPushButton::clicked, this,
-            [this] { chooseColor(m_data.Settings.ProgressBkColor); });
+    pl->addWidget(m_progressPreview);
+    pl->addStretch();
+    connect(m_progress, &QCheckBox::toggled, m_progressPreview, qOverload<>(&QWidget::update));
+    connect(line, &QPushButton::clicked, this, [this] {
+        if (chooseColor(m_data.Settings.ProgressColor))
+            m_progressPreview->update();
+    });
+    connect(bk, &QPushButton::clicked, this, [this] {
+        if (chooseColor(m_data.Settings.ProgressBkColor))
+            m_progressPreview->update();
+    });
     v->addWidget(progress);
     v->addStretch();
     return page;
@@ -633,56 +754,47 @@ QWidget* TPropertyDialog::buildTextLayout() {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
     QGroupBox* dir = group(QStringLiteral("文字方向"), "GroupBoxDirection");
-    auto* dl = new QHBoxLayout(dir);
-    m_horizontal = named(new QRadioButton(QStringLiteral("横書き")), "RadioButtonDefault");
-    m_vertical = named(new QRadioButton(QStringLiteral("縦書き")), "RadioButtonVertical");
-    dl->addWidget(m_horizontal);
-    dl->addWidget(m_vertical);
-    connect(m_vertical, &QRadioButton::toggled, this, [this](bool on) {
-        if (m_filling)
-            return;
-        m_data.Settings.VerticalWriting = on;
-        updateMarginRanges();
+    const QList<QRadioButton*> direction =
+        boundRadios(new QHBoxLayout(dir),
+                    {{"横書き", "RadioButtonDefault", 0}, {"縦書き", "RadioButtonVertical", 1}},
+                    &S::VerticalWriting);
+    // The margin ranges follow the direction.
+    connect(direction[1], &QRadioButton::toggled, this, [this] {
+        if (!m_filling)
+            updateMarginRanges();
     });
-    v->addWidget(dir);
-
     QGroupBox* upright = group(QStringLiteral("縦中横"), "GroupBoxTateNakaYoko");
-    auto* ul = new QHBoxLayout(upright);
-    m_upright0 = named(new QRadioButton(QStringLiteral("0")), "RadioButtonTateNakaYoko0");
-    m_upright2 = named(new QRadioButton(QStringLiteral("2")), "RadioButtonTateNakaYoko2");
-    ul->addWidget(m_upright0);
-    ul->addWidget(m_upright2);
-    connect(m_upright2, &QRadioButton::toggled, this,
-            [this](bool on) { m_data.Settings.TateNakaYoko = on ? 2 : 0; });
-    v->addWidget(upright);
+    boundRadios(new QHBoxLayout(upright),
+                {{"0", "RadioButtonTateNakaYoko0", 0}, {"2", "RadioButtonTateNakaYoko2", 2}},
+                &S::TateNakaYoko);
+    auto* firstRow = new QHBoxLayout;
+    firstRow->addWidget(dir, 1);
+    firstRow->addWidget(upright, 1);
+    v->addLayout(firstRow);
 
     QGroupBox* caret = group(QStringLiteral("キャレット"), "GroupBoxCaret");
-    auto* cl = new QHBoxLayout(caret);
-    m_caret = named(new QSpinBox, "UpDownCaret");
-    m_caret->setRange(1, 10);
+    auto* cl = new QVBoxLayout(caret);
+    auto* widthRow = new QHBoxLayout;
+    m_caret = boundSpin("UpDownCaret", 1, 10, &S::CaretWeight);
     m_caretPreview = named(new QLabel, "PanelCaret");
     m_caretPreview->setFixedSize(30, 24);
-    cl->addWidget(m_caret);
-    cl->addWidget(m_caretPreview);
-    const char* places[3] = {"常に前位置へ", "より近い方", "常に後位置へ"};
+    widthRow->addWidget(new QLabel(QStringLiteral("幅")));
+    widthRow->addWidget(m_caret);
+    widthRow->addWidget(m_caretPreview);
+    widthRow->addStretch();
+    cl->addLayout(widthRow);
     // Stored as 0 (before), 2 (nearer), 1 (after).
-    const int values[3] = {0, 2, 1};
-    for (int i = 0; i < 3; ++i) {
-        auto* r = named(new QRadioButton(QString::fromUtf8(places[i])), "RadioButtonCaretPlace");
-        m_caretPlace[static_cast<std::size_t>(i)] = r;
-        cl->addWidget(r);
-        const int value = values[i];
-        connect(r, &QRadioButton::toggled, this, [this, value](bool on) {
-            if (on)
-                m_data.Settings.PosToStrNumMode = value;
-        });
-    }
-    connect(m_caret, &QSpinBox::valueChanged, this, [this](int w) {
-        m_data.Settings.CaretWeight = w;
-        QPixmap pm(30, 24);
-        pm.fill(Qt::white);
-        QPainter(&pm).fillRect(QRect(14, 2, w, 20), Qt::black);
-        m_caretPreview->setPixmap(pm);
+    auto* placeRow = new QHBoxLayout;
+    boundRadios(placeRow,
+                {{"常に前位置へ", "RadioButtonCaretPlace", 0},
+                 {"より近い方", "RadioButtonCaretPlace", 2},
+                 {"常に後位置へ", "RadioButtonCaretPlace", 1}},
+                &S::PosToStrNumMode);
+    placeRow->addStretch();
+    cl->addLayout(placeRow);
+    connect(m_caret, &QSpinBox::valueChanged, this, [this] {
+        if (!m_filling)
+            refreshPreviews();
     });
     v->addWidget(caret);
 
@@ -725,11 +837,8 @@ QWidget* TPropertyDialog::buildTextLayout() {
     QGroupBox* lv1 = group(QStringLiteral("仮想一括表示Lv1"), "GroupBoxVirtualEditLv1");
     auto* ll = new QHBoxLayout(lv1);
     ll->addWidget(new QLabel(QStringLiteral("カーソル押下回数")));
-    m_lv1 = named(new QSpinBox, "UpDownVirtualEditLv1");
-    m_lv1->setRange(0, 100);
-    ll->addWidget(m_lv1);
-    connect(m_lv1, &QSpinBox::valueChanged, this,
-            [this](int n) { m_data.Settings.VirtualEditLv1Limit = n; });
+    ll->addWidget(boundSpin("UpDownVirtualEditLv1", 0, 100, &S::VirtualEditLv1Limit));
+    ll->addStretch();
     v->addWidget(lv1);
     v->addStretch();
     return page;
@@ -812,28 +921,50 @@ QWidget* TPropertyDialog::buildTextTools() {
     auto* rf = new QFormLayout(ruby);
     m_rubySize = named(new QSlider(Qt::Horizontal), "TrackBarRubyFont");
     m_rubyDistance = named(new QSlider(Qt::Horizontal), "TrackBarRubyMargin");
-    rf->addRow(QStringLiteral("大きさ"), m_rubySize);
-    rf->addRow(QStringLiteral("距離"), m_rubyDistance);
+    // The sample as the editor draws it: a small read-only editor over
+    // "青天霹靂" with its ruby, in the chosen font, colours, size and distance.
+    m_rubyPreview = named(new TSEdit, "RubyPreview");
+    m_rubyPreview->setFixedSize(220, 64);
+    m_rubyPreview->setFocusPolicy(Qt::NoFocus);
+    m_rubyPreview->SetRuby(true);
+    TRubyStruct sample;
+    sample.ParIndex = 0;
+    sample.BaseStart = 0;
+    sample.BaseEnd = 8;
+    sample.setText(platform::toCp932(QStringLiteral("せいてんへきれき")));
+    std::vector<std::string> sampleText{platform::toCp932(QStringLiteral("青天霹靂"))};
+    RubyArrToRubyList(sampleText, {sample}, m_rubyPreview->GetRubyDiv());
+    m_rubyPreview->SetRubyList({{sampleText[0], false}}, false);
+    m_rubyPreview->SetReadOnly(true);
+    auto* sliders = new QFormLayout;
+    sliders->addRow(QStringLiteral("大きさ"), m_rubySize);
+    sliders->addRow(QStringLiteral("距離"), m_rubyDistance);
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addLayout(sliders, 1);
+    sizeRow->addWidget(m_rubyPreview);
+    rf->addRow(sizeRow);
     connect(m_rubySize, &QSlider::valueChanged, this, [this](int n) {
-        if (!m_filling)
-            m_data.Settings.RubyFontHeight = n;
+        if (m_filling)
+            return;
+        m_data.Settings.RubyFontHeight = n;
+        refreshPreviews();
     });
     connect(m_rubyDistance, &QSlider::valueChanged, this, [this](int n) {
-        if (!m_filling)
-            m_data.Settings.RubyMargin = n;
+        if (m_filling)
+            return;
+        m_data.Settings.RubyMargin = n;
+        refreshPreviews();
     });
     QGroupBox* file = group(QStringLiteral("ファイル処理"), "GroupBoxRubyFile");
-    auto* fl = new QHBoxLayout(file);
-    m_rubyOtherFile =
-        named(new QRadioButton(QStringLiteral("別ファイルで保存")), "RadioButtonRubyOtherFile");
-    m_rubyInText =
-        named(new QRadioButton(QStringLiteral("テキストにして保存")), "RadioButtonRubyTxtFile");
-    fl->addWidget(m_rubyOtherFile);
-    fl->addWidget(m_rubyInText);
-    connect(m_rubyOtherFile, &QRadioButton::toggled, this,
-            [this](bool on) { m_data.Settings.RubyFileMode = on; });
-    rf->addRow(file);
+    boundRadios(new QHBoxLayout(file),
+                {{"別ファイルで保存", "RadioButtonRubyOtherFile", 1},
+                 {"テキストにして保存", "RadioButtonRubyTxtFile", 0}},
+                &S::RubyFileMode);
     QGroupBox* div = group(QStringLiteral("ルビ区切り文字"), "GroupBoxRubyDiv");
+    auto* fileAndDiv = new QHBoxLayout;
+    fileAndDiv->addWidget(file);
+    fileAndDiv->addWidget(div, 1);
+    rf->addRow(fileAndDiv);
     auto* dl = new QHBoxLayout(div);
     m_rubyDiv = named(new QLineEdit, "EditRubyDiv");
     dl->addWidget(new QLabel(QStringLiteral("<")));
@@ -848,31 +979,37 @@ QWidget* TPropertyDialog::buildTextTools() {
         }
         m_data.Settings.RubyDiv = *d;
     });
-    rf->addRow(div);
     v->addWidget(ruby);
 
     QGroupBox* count = group(QStringLiteral("換算"), "GroupBoxCount");
     auto* cf = new QFormLayout(count);
-    m_countBy = named(new QCheckBox(QStringLiteral("改行ごとに換算を行う")), "CheckBoxCountBy");
-    m_countSheet =
-        named(new QRadioButton(QStringLiteral("原稿用紙20*20")), "RadioButtonCountModeG");
-    m_countPage = named(new QRadioButton(QStringLiteral("指定頁")), "RadioButtonCountModeP");
+    m_countBy =
+        boundCheck(QStringLiteral("改行ごとに換算を行う"), "CheckBoxCountBy", &S::CountByCrLfMode);
     m_pageChars = named(new QLineEdit, "EditStrNum");
     m_pageLines = named(new QLineEdit, "EditLineNum");
     cf->addRow(m_countBy);
     auto* kind = new QHBoxLayout;
-    kind->addWidget(m_countSheet);
-    kind->addWidget(m_countPage);
+    const QList<QRadioButton*> kinds = boundRadios(
+        kind,
+        {{"原稿用紙20*20", "RadioButtonCountModeG", 1}, {"指定頁", "RadioButtonCountModeP", 0}},
+        &S::FlagCountDefault);
+    m_countSheet = kinds[0];
+    m_countPage = kinds[1];
     cf->addRow(QStringLiteral("標準換算の種類"), kind);
-    cf->addRow(QStringLiteral("字"), m_pageChars);
-    cf->addRow(QStringLiteral("行/頁"), m_pageLines);
+    auto* pageRow = new QHBoxLayout;
+    for (QLineEdit* box : {m_pageChars, m_pageLines})
+        box->setFixedWidth(60);
+    pageRow->addWidget(m_pageChars);
+    pageRow->addWidget(new QLabel(QStringLiteral("字")));
+    pageRow->addWidget(m_pageLines);
+    pageRow->addWidget(new QLabel(QStringLiteral("行/頁")));
+    pageRow->addStretch();
+    cf->addRow(QStringLiteral("換算指定頁の設定"), pageRow);
+    // Without counting at Enter the unit cannot be chosen.
     connect(m_countBy, &QCheckBox::toggled, this, [this](bool on) {
-        m_data.Settings.CountByCrLfMode = on;
         m_countSheet->setEnabled(on);
         m_countPage->setEnabled(on);
     });
-    connect(m_countSheet, &QRadioButton::toggled, this,
-            [this](bool on) { m_data.Settings.FlagCountDefault = on; });
     // Checked when the box is left and again at OK.
     for (auto [box, member] : {std::pair{m_pageChars, &S::DefinablePageStrs},
                                std::pair{m_pageLines, &S::DefinablePageLines}}) {
@@ -932,6 +1069,7 @@ QWidget* TPropertyDialog::buildShortCuts() {
     m_actions->setHeaderLabels(
         {QStringLiteral("種類"), QStringLiteral("操作"), QStringLiteral("キー")});
     m_actions->setRootIsDecorated(false);
+    m_actions->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     const auto& names = shortCutOperationNames();
     for (int i = 0; i < core::kShortCutCount; ++i)
         m_actions->addTopLevelItem(new QTreeWidgetItem(
@@ -1053,31 +1191,16 @@ QWidget* TPropertyDialog::buildFile() {
     v->addWidget(save);
 
     QGroupBox* import = group(QStringLiteral("インポート"), "GroupBoxImportRuby");
-    auto* il = new QHBoxLayout(import);
-    const char* importNames[2] = {"Qyreth形式", "青空文庫形式"};
-    for (int i = 0; i < 2; ++i) {
-        m_import[static_cast<std::size_t>(i)] =
-            named(new QRadioButton(QString::fromUtf8(importNames[i])), "RadioButtonImportRuby");
-        il->addWidget(m_import[static_cast<std::size_t>(i)]);
-        connect(m_import[static_cast<std::size_t>(i)], &QRadioButton::toggled, this,
-                [this, i](bool on) {
-                    if (on)
-                        m_data.Settings.ImportRubyType = i + 1;
-                });
-    }
+    boundRadios(
+        new QHBoxLayout(import),
+        {{"Qyreth形式", "RadioButtonImportRuby", 1}, {"青空文庫形式", "RadioButtonImportRuby", 2}},
+        &S::ImportRubyType);
     QGroupBox* exportBox = group(QStringLiteral("エクスポート"), "GroupBoxExportRuby");
-    auto* el = new QHBoxLayout(exportBox);
-    const char* exportNames[3] = {"無視", "Qyreth形式", "青空文庫形式"};
-    for (int i = 0; i < 3; ++i) {
-        m_export[static_cast<std::size_t>(i)] =
-            named(new QRadioButton(QString::fromUtf8(exportNames[i])), "RadioButtonExportRuby");
-        el->addWidget(m_export[static_cast<std::size_t>(i)]);
-        connect(m_export[static_cast<std::size_t>(i)], &QRadioButton::toggled, this,
-                [this, i](bool on) {
-                    if (on)
-                        m_data.Settings.ExportRubyType = i;
-                });
-    }
+    boundRadios(new QHBoxLayout(exportBox),
+                {{"無視", "RadioButtonExportRuby", 0},
+                 {"Qyreth形式", "RadioButtonExportRuby", 1},
+                 {"青空文庫形式", "RadioButtonExportRuby", 2}},
+                &S::ExportRubyType);
     QGroupBox* conversion = group(QStringLiteral("ルビの変換"), "GroupBoxRubyConversion");
     auto* cl = new QVBoxLayout(conversion);
     cl->addWidget(import);
@@ -1112,14 +1235,9 @@ QWidget* TPropertyDialog::buildPrint() {
     connect(m_printPath, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_data.Settings.PrintPath = text; });
 
-    QGroupBox* options = group(QStringLiteral("オプション"), "GroupBoxPrintOptions");
-    m_tempDelete =
-        named(new QCheckBox(QStringLiteral("Qyreth終了後、印刷用Tempフォルダを削除する")),
-              "CheckBoxTempDelete");
-    (new QVBoxLayout(options))->addWidget(m_tempDelete);
-    connect(m_tempDelete, &QCheckBox::toggled, this,
-            [this](bool on) { m_data.Settings.TempDlete = on; });
-    v->addWidget(options);
+    v->addWidget(checkGroup(
+        QStringLiteral("オプション"), "GroupBoxPrintOptions",
+        {{"Qyreth終了後、印刷用Tempフォルダを削除する", "CheckBoxTempDelete", &S::TempDlete}}));
     v->addStretch();
     return page;
 }
@@ -1145,67 +1263,30 @@ void TPropertyDialog::fillPrintLists(const QString& folder) {
 void TPropertyDialog::setControls() {
     m_filling = true;
     const S& s = m_data.Settings;
+    for (const std::function<void()>& show : m_shows)
+        show();
     for (int bar = 0; bar < core::kToolBarCount; ++bar)
         m_barButtons[static_cast<std::size_t>(bar)]->setChecked(
             !m_data.ToolBarShown[static_cast<std::size_t>(bar)]);
     for (int i = 0; i < core::kToolButtonCount; ++i)
         if (QToolButton* b = m_entryButtons[static_cast<std::size_t>(i)]; b && b->isCheckable())
             b->setChecked(!s.ToolButtonVisible[static_cast<std::size_t>(i)]);
-    (s.UIDefaultSize ? m_uiStandard : m_uiSmall)->setChecked(true);
-    m_canNoTitle->setChecked(s.CanNoTitleData);
-    m_config->setChecked(s.Config);
-    m_popHint->setChecked(s.PopHint);
 
     m_labelTitle->clear();
     for (const PropertyLabel& l : m_data.Labels)
         m_labelTitle->addItem(platform::toUnicode(l.Title));
-    m_defaultWidth->setValue(s.DefaultLabelWidth);
-    m_labelFill->setChecked(s.LblLabelFill);
-    m_heightByCount->setChecked(s.CountToHeight);
-    QPalette pal = m_labelPreview->palette();
-    pal.setColor(QPalette::Window, platform::toQColor(s.LblBkColor));
-    pal.setColor(QPalette::WindowText, platform::toQColor(s.LblFontColor));
-    m_labelPreview->setPalette(pal);
-    m_labelPreview->setFont(
-        platform::fontForFace(platform::toUnicode(s.LblFontName), s.LblFontSize));
-
-    m_nodeLength->setValue(s.NodeLength);
-    m_treeExpand->setChecked(s.NodeExpand);
-    m_treeCountSum->setChecked(s.CountSum);
-    m_flatScroll->setChecked(s.FlatScrollBars);
-    m_previewTree->setFont(
-        platform::fontForFace(platform::toUnicode(s.TreFontName), s.TreFontSize));
-    m_previewIcons->setFont(
-        platform::fontForFace(platform::toUnicode(s.IcoFontName), s.IcoFontSize));
-
-    m_swatches->update();
     m_textFontName->setText(fontText(s.DefaultFontName, s.DefaultFontSize));
-    m_progress->setChecked(s.ProgressBar);
-
-    (s.VerticalWriting ? m_vertical : m_horizontal)->setChecked(true);
-    (s.TateNakaYoko == 2 ? m_upright2 : m_upright0)->setChecked(true);
-    m_caret->setValue(s.CaretWeight);
-    const int place = s.PosToStrNumMode == 1 ? 2 : s.PosToStrNumMode == 2 ? 1 : 0;
-    m_caretPlace[static_cast<std::size_t>(place)]->setChecked(true);
-    m_lv1->setValue(s.VirtualEditLv1Limit);
-
     m_forbiddenTop->setText(platform::toUnicode(s.ForbiddenLineTop));
     m_forbiddenBottom->setText(platform::toUnicode(s.ForbiddenLineBottom));
 
-    const int fontHeight =
-        QFontMetrics(
-            platform::fontForFace(platform::toUnicode(s.DefaultFontName), s.DefaultFontSize))
-            .height();
+    const int fontHeight = QFontMetrics(storedFont(s.DefaultFontName, s.DefaultFontSize)).height();
     m_rubySize->setRange(2, std::max({2, fontHeight, s.RubyFontHeight}));
     m_rubySize->setValue(s.RubyFontHeight);
     m_rubyDistance->setRange(0, std::max(s.LineGap, s.RubyMargin));
     m_rubyDistance->setValue(s.RubyMargin);
-    (s.RubyFileMode ? m_rubyOtherFile : m_rubyInText)->setChecked(true);
     m_rubyDiv->setText(rubyDivBoxText(s.RubyDiv));
-    m_countBy->setChecked(s.CountByCrLfMode);
     m_countSheet->setEnabled(s.CountByCrLfMode);
     m_countPage->setEnabled(s.CountByCrLfMode);
-    (s.FlagCountDefault ? m_countSheet : m_countPage)->setChecked(true);
     m_pageChars->setText(QString::number(s.DefinablePageStrs));
     m_pageLines->setText(QString::number(s.DefinablePageLines));
     m_autoScroll->setText(QString::number(s.AutoScrollInterval));
@@ -1221,16 +1302,43 @@ void TPropertyDialog::setControls() {
     (a.programFolder ? m_autoSaveAppDir : m_autoSaveCurDir)->setChecked(true);
     m_autoSaveDelete->setChecked(a.programFolder && a.option);
     m_autoSaveAsk->setChecked(!a.programFolder && a.option);
-    m_import[static_cast<std::size_t>(std::clamp(s.ImportRubyType, 1, 2) - 1)]->setChecked(true);
-    m_export[static_cast<std::size_t>(std::clamp(s.ExportRubyType, 0, 2))]->setChecked(true);
 
     m_printPath->setText(s.PrintPath);
-    m_tempDelete->setChecked(s.TempDlete);
     fillPrintLists(QFileInfo(s.PrintPath).absolutePath());
     fillShortCutLists();
     m_filling = false;
     updateMarginRanges();
     showLabelMemos();
+    refreshPreviews();
+}
+
+void TPropertyDialog::refreshPreviews() {
+    const S& s = m_data.Settings;
+    QPalette pal = m_labelPreview->palette();
+    pal.setColor(QPalette::Window, platform::toQColor(s.LblBkColor));
+    pal.setColor(QPalette::WindowText, platform::toQColor(s.LblFontColor));
+    m_labelPreview->setPalette(pal);
+    m_labelPreview->setFont(storedFont(s.LblFontName, s.LblFontSize));
+
+    // The tree and the icon sheet dressed as the main window dresses them.
+    setTreeLook(*m_previewTree, s);
+    setIconLook(*m_previewIcons, s);
+
+    // The ruby sample in the editor's font and colours.
+    if (const QFont f = storedFont(s.DefaultFontName, s.DefaultFontSize);
+        f != m_rubyPreview->font())
+        m_rubyPreview->setFont(f);
+    m_rubyPreview->SetColor(s.DefaultBkColor);
+    m_rubyPreview->SetFontColor(s.DefaultFontColor);
+    setRubyLook(*m_rubyPreview, s);
+
+    QPixmap caret(30, 24);
+    caret.fill(platform::toQColor(s.DefaultBkColor));
+    QPainter(&caret).fillRect(QRect(14, 2, std::clamp(s.CaretWeight, 1, 10), 20),
+                              platform::toQColor(s.DefaultFontColor));
+    m_caretPreview->setPixmap(caret);
+    m_progressPreview->update();
+    m_swatches->update();
 }
 
 int TPropertyDialog::labelIndex() const {
@@ -1316,8 +1424,15 @@ void TPropertyDialog::chooseFont(std::string& face, std::int32_t& size, int whic
         // The two composition fonts follow the editor font.
         m_data.Settings.CompFontName = m_data.Settings.CompClauseFontName = face;
         m_data.Settings.CompFontSize = m_data.Settings.CompClauseFontSize = size;
+        // The ruby size and the line gap are bounded by the editor font.
+        const S& st = m_data.Settings;
+        m_textFontName->setText(fontText(st.DefaultFontName, st.DefaultFontSize));
+        const int fontHeight =
+            QFontMetrics(storedFont(st.DefaultFontName, st.DefaultFontSize)).height();
+        m_rubySize->setRange(2, std::max({2, fontHeight, st.RubyFontHeight}));
+        updateMarginRanges();
     }
-    setControls();
+    refreshPreviews();
 }
 
 bool TPropertyDialog::chooseColor(std::uint32_t& value) {

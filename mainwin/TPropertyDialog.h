@@ -8,12 +8,18 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QList>
+#include <QPoint>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <vector>
 
 class QAbstractButton;
+class QBoxLayout;
 class QButtonGroup;
+class QGroupBox;
 class QCheckBox;
 class QComboBox;
 class QKeySequenceEdit;
@@ -27,10 +33,14 @@ class QStackedWidget;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TListViewEx;
+class TSEdit;
 
 namespace mainwin {
 
 class ColorSwatches;
+class OutlineTree;
+class ProgressPreview;
 
 class TPropertyDialog : public QDialog {
     Q_OBJECT
@@ -53,9 +63,11 @@ public:
 
     /// data: the values to edit; editorWidth/Height: the editor's client
     /// size, which bounds the margin and spacing sliders; outline: the tree
-    /// shown on the tree page.
+    /// shown on the tree page; iconPlaces: where each item's icon stands on
+    /// the icon sheet, in record order (missing ones go to free cells).
     TPropertyDialog(const PropertyData& data, int editorWidth, int editorHeight,
-                    const core::TreeOutline& outline, QWidget* parent = nullptr);
+                    const core::TreeOutline& outline, QWidget* parent = nullptr,
+                    const std::vector<QPoint>& iconPlaces = {});
 
     const PropertyData& data() const { return m_data; }
     const PropertyData& backup() const { return m_backup; }
@@ -98,7 +110,7 @@ protected:
 private:
     QWidget* buildGeneral();
     QWidget* buildLabelView();
-    QWidget* buildTreeView(const core::TreeOutline& outline);
+    QWidget* buildTreeView(const core::TreeOutline& outline, const std::vector<QPoint>& iconPlaces);
     QWidget* buildTextColors();
     QWidget* buildTextLayout();
     QWidget* buildTextForbidden();
@@ -107,8 +119,40 @@ private:
     QWidget* buildFile();
     QWidget* buildPrint();
     void installHints();
+
+    // Controls bound to one setting each: a change sets the working copy,
+    // setControls shows the stored value again.
+    using S = core::QyrethSettings;
+    QCheckBox* boundCheck(const QString& caption, const char* name, bool S::*member);
+    struct CheckOption {
+        const char* caption;
+        const char* name;
+        bool S::*member;
+    };
+    /// A group box holding bound check boxes, one under the other.
+    QGroupBox* checkGroup(const QString& title, const char* groupName,
+                          std::initializer_list<CheckOption> checks);
+    QSpinBox* boundSpin(const char* name, int min, int max, std::int32_t S::*member);
+    struct RadioOption {
+        const char* caption;
+        const char* name;
+        int value;
+    };
+    /// Radio buttons in a row of `into`, each setting member to its value.
+    template <class T>
+    QList<QRadioButton*> boundRadios(QBoxLayout* into, std::initializer_list<RadioOption> options,
+                                     T S::*member);
+    /// The "フォント変更" and "背景色変更" buttons of a view page.
+    QBoxLayout* fontAndColourRow(const char* fontName, const char* colourName,
+                                 std::function<void()> font, std::function<void()> colour);
+
     /// Sets every control from the working copy.
     void setControls();
+    /// Dresses the previews (label panel, tree, icons, ruby, caret,
+    /// progress bar) with the working copy.
+    void refreshPreviews();
+    /// The tree node and icon of label `index` take its colour's image.
+    void showItemImage(int index);
     void fillShortCutLists();
     void showLabelMemos();
     void nudgeLabel(int dx, int dy);
@@ -134,11 +178,6 @@ private:
     // General.
     std::array<QToolButton*, core::kToolBarCount> m_barButtons{};
     std::array<QToolButton*, core::kToolButtonCount> m_entryButtons{};
-    QRadioButton* m_uiStandard = nullptr;
-    QRadioButton* m_uiSmall = nullptr;
-    QCheckBox* m_canNoTitle = nullptr;
-    QCheckBox* m_config = nullptr;
-    QCheckBox* m_popHint = nullptr;
     // Labels.
     QComboBox* m_labelTitle = nullptr;
     QComboBox* m_labelThick = nullptr;
@@ -146,43 +185,30 @@ private:
     std::array<QLineEdit*, 4> m_memos{};
     QSpinBox* m_moveX = nullptr;
     QSpinBox* m_moveY = nullptr;
-    QSpinBox* m_defaultWidth = nullptr;
-    QCheckBox* m_labelFill = nullptr;
-    QCheckBox* m_heightByCount = nullptr;
     QLabel* m_labelPreview = nullptr;
     // Tree and icons.
     QWidget* m_treeControls = nullptr;
     QWidget* m_iconControls = nullptr;
-    QTreeWidget* m_previewTree = nullptr;
+    OutlineTree* m_previewTree = nullptr;
     QListWidget* m_iconColors = nullptr;
-    QListWidget* m_previewIcons = nullptr;
-    QSpinBox* m_nodeLength = nullptr;
-    QCheckBox* m_treeExpand = nullptr;
-    QCheckBox* m_treeCountSum = nullptr;
-    QCheckBox* m_flatScroll = nullptr;
+    TListViewEx* m_previewIcons = nullptr;
     // Text colours.
     ColorSwatches* m_swatches = nullptr;
     QCheckBox* m_progress = nullptr;
+    ProgressPreview* m_progressPreview = nullptr;
     QLabel* m_textFontName = nullptr;
     // Text layout.
-    QRadioButton* m_horizontal = nullptr;
-    QRadioButton* m_vertical = nullptr;
-    QRadioButton* m_upright0 = nullptr;
-    QRadioButton* m_upright2 = nullptr;
     QSpinBox* m_caret = nullptr;
     QLabel* m_caretPreview = nullptr;
-    std::array<QRadioButton*, 3> m_caretPlace{};
     std::array<QSlider*, 4> m_sliders{}; // margin, end margin, line gap, spacing
     std::array<QLineEdit*, 4> m_sliderBoxes{};
-    QSpinBox* m_lv1 = nullptr;
     // Line breaking.
     QLineEdit* m_forbiddenTop = nullptr;
     QLineEdit* m_forbiddenBottom = nullptr;
     // Tools.
     QSlider* m_rubySize = nullptr;
     QSlider* m_rubyDistance = nullptr;
-    QRadioButton* m_rubyOtherFile = nullptr;
-    QRadioButton* m_rubyInText = nullptr;
+    TSEdit* m_rubyPreview = nullptr;
     QLineEdit* m_rubyDiv = nullptr;
     QCheckBox* m_countBy = nullptr;
     QRadioButton* m_countSheet = nullptr;
@@ -202,14 +228,14 @@ private:
     QRadioButton* m_autoSaveCurDir = nullptr;
     QCheckBox* m_autoSaveDelete = nullptr;
     QCheckBox* m_autoSaveAsk = nullptr;
-    std::array<QRadioButton*, 2> m_import{};
-    std::array<QRadioButton*, 3> m_export{};
     // Print.
     QListWidget* m_folders = nullptr;
     QListWidget* m_programs = nullptr;
     QLineEdit* m_printPath = nullptr;
-    QCheckBox* m_tempDelete = nullptr;
     QString m_folder;
+
+    /// What setControls runs for the bound controls.
+    std::vector<std::function<void()>> m_shows;
 };
 
 } // namespace mainwin

@@ -6,6 +6,8 @@
 #include "controls/TSEdit.h"
 #include "controls/board/LabelBox.h"
 #include "controls/board/ListViewEx.h"
+#include "mainwin/ItemImages.h"
+#include "mainwin/OutlineTree.h"
 #include "mainwin/PropertyHints.h"
 #include "platform/Colors.h"
 #include "platform/Cp932.h"
@@ -13,14 +15,17 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -223,6 +228,11 @@ private Q_SLOTS:
     }
 
     void cancelAfterApplyAndNudgesLeavesEverythingAsBefore() {
+        // Auto-save on, so a preview that started its timer would show.
+        QFile ini(iniPath("cancel"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Form]\r\nAutoSaveMode=1\r\nAutoSaveInterval=60000\r\n");
+        ini.close();
         auto form = makeForm("cancel");
         m_dialogs.inputs = {"B"};
         form->LblNewExecute();
@@ -243,6 +253,9 @@ private Q_SLOTS:
                 // The preview and the nudge show at once.
                 QVERIFY(form->labelBox()->GetFillMode());
                 QCOMPARE(form->treeView()->indentation(), 40);
+                // Auto-save is not previewed: it stays stopped while the dialog is open.
+                for (const QTimer* t : form->findChildren<QTimer*>())
+                    QVERIFY(!(t->isActive() && t->interval() >= 60000));
             },
             "ButtonCancel");
         QCOMPARE(form->currentSettings(), before);
@@ -338,6 +351,69 @@ private Q_SLOTS:
         QVERIFY(m_dialogs.messages[0].contains("DataFind"));
         QCOMPARE(form->action("Find")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
         QVERIFY(form->action("DataFind")->shortcut().isEmpty());
+    }
+
+    void previewsShowTheChosenValues() {
+        auto form = makeForm("previews");
+        m_dialogs.inputs = {"B"};
+        form->LblNewExecute();
+        form->listView()->SetItemPosition(1, QPoint(200, 90));
+        TPropertyDialog::setColorAnswerer([](const QColor&) { return QColor(0x12, 0x34, 0x56); });
+        TPropertyDialog::setFontAnswerer([](const QFont& f) {
+            QFont g = f;
+            g.setPointSize(15);
+            return std::optional<QFont>(g);
+        });
+        runDialog(
+            *form,
+            [&](TPropertyDialog& d) {
+                auto* tree = child<OutlineTree>(d, "TreeViewProperty");
+                auto* icons = child<TListViewEx>(d, "ListViewIco");
+                auto* ruby = child<TSEdit>(d, "RubyPreview");
+                // The icons stand where the icon view has them.
+                QCOMPARE(icons->GetItemPosition(icons->FindCaption("B")), QPoint(200, 90));
+                // The sample: one ruby over the four characters.
+                QCOMPARE(platform::toUnicode(ruby->GetText()), QStringLiteral("青天霹靂\r\n"));
+                QCOMPARE(ruby->GetRubyCount(), 1);
+                QCOMPARE(platform::toUnicode(ruby->GetRubyStr(0)),
+                         QStringLiteral("せいてんへきれき"));
+
+                d.showEntry(TPropertyDialog::TreeView);
+                child<QPushButton>(d, "ButtonTreFont")->click();
+                child<QPushButton>(d, "ButtonTreBkColor")->click();
+                child<QSpinBox>(d, "UpDownTreNode")->setValue(33);
+                QCOMPARE(tree->font().pointSize(), 15);
+                QCOMPARE(tree->palette().color(QPalette::Base), QColor(0x12, 0x34, 0x56));
+                QCOMPARE(tree->indentation(), 33);
+                d.showEntry(TPropertyDialog::IconView);
+                child<QPushButton>(d, "ButtonTreBkColor")->click();
+                QCOMPARE(icons->palette().color(QPalette::Base), QColor(0x12, 0x34, 0x56));
+                QVERIFY(icons->font().pointSize() != 15); // the tree's font stays with the tree
+
+                // A label's colour shows on its node and its icon.
+                d.selectLabel(1);
+                child<QComboBox>(d, "ComboBoxLColor")->setCurrentIndex(9);
+                QCOMPARE(icons->GetImageIndex(icons->FindCaption("B")), 9);
+                const QTreeWidgetItem* node =
+                    tree->findItems(QStringLiteral("B"), Qt::MatchExactly | Qt::MatchRecursive)
+                        .value(0);
+                QVERIFY(node);
+                QCOMPARE(node->icon(0).pixmap(16, 16).toImage(),
+                         itemImage(9).pixmap(16, 16).toImage());
+
+                // Ruby size, distance, colour and the editor font.
+                child<QSlider>(d, "TrackBarRubyFont")->setValue(7);
+                child<QSlider>(d, "TrackBarRubyMargin")->setValue(1);
+                QCOMPARE(ruby->GetRubyFontHeight(), 7);
+                QCOMPARE(ruby->GetRubyMargin(), 1);
+                d.showEntry(TPropertyDialog::TextColors);
+                auto* swatches = d.findChild<QWidget*>(QStringLiteral("ColorSwatches"));
+                QTest::mouseClick(swatches, Qt::LeftButton, {}, QPoint(100, 125)); // ruby
+                QCOMPARE(ruby->GetRubyColor(), 0x563412u);
+                child<QPushButton>(d, "ButtonTxtFont")->click();
+                QCOMPARE(ruby->font().pointSize(), 15);
+            },
+            "ButtonCancel");
     }
 
     void everyPageHasItsHintedControls() {
