@@ -64,8 +64,8 @@ struct PrintJob {
 };
 
 /// Reads a hand-off: the path of a job's ZPreData.dat, or of a text file,
-/// which is taken in as "ファイル追加" takes it. False with *error set, and
-/// job as it was, when nothing can be read.
+/// which is taken in as "ファイル追加" takes it. False with *error set when
+/// nothing can be read.
 bool loadHandoff(const QString& path, PrintJob& job, QString* error);
 
 struct IntakeOptions;

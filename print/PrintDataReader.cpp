@@ -156,9 +156,7 @@ bool loadHandoff(const QString& path, PrintJob& job, QString* error) {
     return loadHandoff(path, job, error, IntakeOptions());
 }
 
-bool loadHandoff(const QString& path, PrintJob& out, QString* error, const IntakeOptions& options) {
-    // Read into a copy: a refused hand-off leaves the caller's job as it was.
-    PrintJob job = out;
+bool loadHandoff(const QString& path, PrintJob& job, QString* error, const IntakeOptions& options) {
     QString message;
     bool ok = false;
     const QFileInfo info(path);
@@ -173,9 +171,7 @@ bool loadHandoff(const QString& path, PrintJob& out, QString* error, const Intak
     } else {
         ok = readJob(path, job, &message);
     }
-    if (ok)
-        out = std::move(job);
-    else if (error)
+    if (!ok && error)
         *error = message;
     return ok;
 }
