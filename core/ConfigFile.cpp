@@ -187,18 +187,25 @@ bool parseConfig(std::string_view file, S& s, RecentFiles recent) {
         if (!line)
             return false;
         if (files.size() < static_cast<std::size_t>(kRecentFileMax) && !line->empty())
-            files.push_back(platform::toUnicode(*line));
+            if (QString path = platform::toUnicode(*line); storablePath(path))
+                files.push_back(std::move(path));
     }
     const auto curDirectory = nextLine();
     if (!curDirectory)
         return false;
-    if (!curDirectory->empty())
-        s.CurDirectory = platform::toUnicode(*curDirectory);
+    // A path the writer could not store again (a lone CR, bytes CP932 does
+    // not define) is passed over like an empty one, so that what loads saves
+    // back as it loaded.
+    if (!curDirectory->empty()) {
+        const QString path = platform::toUnicode(*curDirectory);
+        if (storablePath(path))
+            s.CurDirectory = path;
+    }
     for (std::string S::*member : kTextLines) {
         const auto line = nextLine();
         if (!line)
             return false;
-        s.*member = std::string(*line);
+        s.*member = withoutLineBreaks(std::string(*line));
     }
     if (recent == RecentFiles::Take)
         s.RecentFiles = std::move(files);
@@ -215,8 +222,12 @@ bool parseConfig(std::string_view file, S& s, RecentFiles recent) {
     const std::size_t nul = pathField.find('\0');
     if (nul == std::string_view::npos)
         return false;
-    if (nul > 0)
-        s.PrintPath = platform::toUnicode(pathField.substr(0, nul));
+    if (nul > 0) {
+        const QString path = platform::toUnicode(pathField.substr(0, nul));
+        if (const auto bytes = storablePath(path);
+            bytes && bytes->size() <= static_cast<std::size_t>(kConfigPrintPathMax))
+            s.PrintPath = path;
+    }
 
     for (int i = 0; i < kShortCutCount; ++i) {
         const std::uint32_t code = getU32(block, kShortCutOffset + 4 * i);

@@ -34,7 +34,9 @@ enum class RecentFiles {
 /// Reads a configuration file into s. False when the file cannot be opened,
 /// with error left empty (no message), or when it is short or damaged, with
 /// error set to configFileErrorText(). s changes only when the whole file read
-/// well. An empty path line in the text block keeps the value s has.
+/// well. An empty path line in the text block keeps the value s has, and so
+/// does a path ConfigFileBytes could not store again; line breaks inside a
+/// text line are dropped, as ConfigFileBytes drops them.
 bool ReadConfigFile(const QString& path, QyrethSettings& s, QString* error,
                     RecentFiles recent = RecentFiles::Take);
 

@@ -122,6 +122,18 @@ void readBool(const IniText& ini, const char* section, const char* key, bool& ou
             out = *n != 0;
 }
 
+bool hasLineBreak(std::string_view v) {
+    return v.find_first_of("\r\n") != std::string_view::npos;
+}
+
+/// A path as CP932 for the file; nothing when CP932 cannot hold it or it has a line break.
+std::optional<std::string> storablePath(const QString& path) {
+    const platform::EncodeResult r = platform::fromUnicode(path, platform::Unmappable::Refuse);
+    if (!r.ok || hasLineBreak(r.bytes))
+        return std::nullopt;
+    return r.bytes;
+}
+
 void readKey(const IniText& ini, const Key& k, S& s) {
     const auto v = ini.value(k.section, k.key);
     if (!v)
@@ -139,24 +151,18 @@ void readKey(const IniText& ini, const Key& k, S& s) {
                 if (auto c = platform::colorFromString(QString::fromLatin1(v->data(), v->size())))
                     s.*member = *c;
             } else if constexpr (std::is_same_v<T, std::string>) {
-                s.*member = std::string(*v);
+                // A lone CR inside a value is no text the writer can store;
+                // such a value is passed over like an unreadable number.
+                if (!hasLineBreak(*v))
+                    s.*member = std::string(*v);
             } else {
-                s.*member = platform::toUnicode(*v);
+                // Likewise a path CP932 cannot hold (undefined bytes).
+                const QString path = platform::toUnicode(*v);
+                if (storablePath(path))
+                    s.*member = path;
             }
         },
         k.member);
-}
-
-bool hasLineBreak(std::string_view v) {
-    return v.find_first_of("\r\n") != std::string_view::npos;
-}
-
-/// A path as CP932 for the file; nothing when CP932 cannot hold it or it has a line break.
-std::optional<std::string> storablePath(const QString& path) {
-    const platform::EncodeResult r = platform::fromUnicode(path, platform::Unmappable::Refuse);
-    if (!r.ok || hasLineBreak(r.bytes))
-        return std::nullopt;
-    return r.bytes;
 }
 
 void writeKey(IniWriter& w, const Key& k, const S& s) {
@@ -196,8 +202,11 @@ bool LoadSettingsFile(const QString& path, QyrethSettings& s) {
     s.RecentFiles.clear();
     for (std::int32_t i = 0; i < num && i < kRecentFileMax; ++i) {
         const auto v = ini.value("FileList", "FileName" + std::to_string(i));
-        if (v && !v->empty())
-            s.RecentFiles.push_back(platform::toUnicode(*v));
+        if (!v || v->empty())
+            continue;
+        const QString path = platform::toUnicode(*v);
+        if (storablePath(path))
+            s.RecentFiles.push_back(path);
     }
 
     for (const Key& k : kKeys)

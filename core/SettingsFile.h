@@ -12,8 +12,9 @@
 namespace core {
 
 /// Reads every key of path into s; keys not in the file (or with text that
-/// does not read as their type) keep the value s has, so pass
-/// defaultSettings(). False, with s unchanged, when the file cannot be read.
+/// does not read as their type, or that SettingsFileText could not write
+/// back: a text with a line break, a path CP932 cannot hold) keep the value
+/// s has, so pass defaultSettings(). False, with s unchanged, when the file cannot be read.
 bool LoadSettingsFile(const QString& path, QyrethSettings& s);
 
 /// Reads only [Config] Config; false when the file or the key is missing.

@@ -27,6 +27,10 @@ const std::vector<Harness>& harnesses() {
         {"textmodel", checkTextModel},
         {"dataclipboard", checkDataClipboard},
         {"hiertext", checkHierText},
+        {"handoff", checkHandoff},
+        {"pcffile", checkPcfFile},
+        {"formathistory", checkFormatHistory},
+        {"findhistory", checkFindHistory},
     };
     return table;
 }

@@ -52,6 +52,10 @@ std::string checkRegexCommand(std::string_view data);
 std::string checkTextModel(std::string_view data);
 std::string checkDataClipboard(std::string_view data);
 std::string checkHierText(std::string_view data);
+std::string checkHandoff(std::string_view data);
+std::string checkPcfFile(std::string_view data);
+std::string checkFormatHistory(std::string_view data);
+std::string checkFindHistory(std::string_view data);
 
 } // namespace fuzzcheck
 

@@ -13,8 +13,12 @@
 #include "core/DataClipboard.h"
 #include "core/HierText.h"
 #include "core/ItemText.h"
+#include "core/PrintJobWriter.h"
 #include "core/SettingsFile.h"
+#include "mainwin/FindRethModel.h"
 #include "platform/Cp932.h"
+#include "print/FormatHistory.h"
+#include "print/PcfFile.h"
 
 #include <QDir>
 #include <cstdio>
@@ -145,6 +149,13 @@ void textSeeds(const std::string& text) {
         }
         seed("dataclipboard", out);
     }
+
+    // A print job of two documents, the first with its side file.
+    std::string job = core::zPreDataBytes("\x82\x6c\x82\x72 \x96\xbe\x92\xa9", // ＭＳ 明朝
+                                          "\x81\x42\x81\x41\x81\x76", "\x81\x75");
+    job += kSep + "\x91\xE6\x88\xEA\r\nB\r\n" + kSep + n.plain + kSep + RubyFileBytes(n.records) +
+           kSep + tb;
+    seed("handoff", job);
 }
 
 void fixedSeeds() {
@@ -161,6 +172,31 @@ void fixedSeeds() {
     s.Width = 1024;
     seed("settingsfile", core::SettingsFileText(s));
     seed("configfile", core::ConfigFileBytes(s));
+    // Format files: the defaults and a vertical format with a header.
+    print::SheetProperty sheet;
+    seed("pcffile", print::pcfText(sheet));
+    sheet.VerticalEdit = true;
+    sheet.HedderPrint = true;
+    sheet.Hedder = "\x91\xE6\x88\xEA"; // 第一
+    sheet.HedderFont.Bold = true;
+    sheet.ForbiddenLT = "\x81\x42\x81\x41";
+    sheet.RubyColor = 0x0000FF;
+    seed("pcffile", print::pcfText(sheet));
+
+    // The format history and the find history as their programs save them.
+    const QString ini = QString::fromStdString(fuzzcheck::scratch()) + "SeedHistory.ini";
+    print::FormatHistory formats;
+    formats.Touch(QStringLiteral("/home/a/\u539f\u7a3f.pcf"), true);
+    formats.Touch(QStringLiteral("/tmp/b.pcf"), true);
+    formats.SetOptionX(true);
+    if (formats.Save(ini))
+        seed("formathistory", fuzzcheck::readFile(ini.toStdString()));
+    mainwin::FindHistory finds;
+    finds.Find = {platform::toCp932(QString::fromUtf8("猫")), "/[a-z]+/"};
+    finds.Rple = {platform::toCp932(QString::fromUtf8("犬"))};
+    finds.List = true;
+    seed("findhistory", finds.text());
+
     for (const char* command :
          {"/\xE5\x90\xBE\xE8\xBC\xA9/", "m/(a|b)+c?/i", "/^.*$/m", "/[ぁ-ん]+/", "/\\d{2,}/",
           "/(?<x>猫)\\k<x>/", "/「.*?」/", "/[^\\s]+$/x"})

@@ -5,7 +5,21 @@
 #include "platform/Cp932.h"
 #include "platform/ProgramFolder.h"
 
+#include <optional>
+#include <string>
+
 namespace print {
+namespace {
+
+/// The path as CP932 for the file; nothing when CP932 cannot hold it or it has a line break.
+std::optional<std::string> storable(const QString& path) {
+    const platform::EncodeResult r = platform::fromUnicode(path, platform::Unmappable::Refuse);
+    if (!r.ok || r.bytes.find_first_of("\r\n") != std::string::npos)
+        return std::nullopt;
+    return r.bytes;
+}
+
+} // namespace
 
 QString FormatHistory::settingsPath() {
     return platform::ProgramFolder::root() + QStringLiteral("Folioset.ini");
@@ -27,8 +41,13 @@ void FormatHistory::Load(const QString& iniPath) {
             num = std::min(*n, kMaxEntries);
     for (int i = 0; i < num; ++i) {
         const auto v = ini.value("FileList", "FileName" + std::to_string(i));
-        if (v && !v->empty() && !entries_.contains(platform::toUnicode(*v)))
-            entries_ << platform::toUnicode(*v);
+        if (!v || v->empty())
+            continue;
+        // A path Save could not write back (a lone CR, bytes CP932 does not
+        // define) names no file; it is passed over.
+        const QString path = platform::toUnicode(*v);
+        if (storable(path) && !entries_.contains(path))
+            entries_ << path;
     }
 }
 
@@ -36,11 +55,9 @@ bool FormatHistory::Save(const QString& iniPath) const {
     core::IniWriter w;
     w.section("FileList");
     std::vector<std::string> paths;
-    for (const QString& e : entries_) {
-        const platform::EncodeResult r = platform::fromUnicode(e, platform::Unmappable::Refuse);
-        if (r.ok && r.bytes.find_first_of("\r\n") == std::string::npos)
-            paths.push_back(r.bytes);
-    }
+    for (const QString& e : entries_)
+        if (auto bytes = storable(e))
+            paths.push_back(*bytes);
     w.integer("Num", static_cast<std::int64_t>(paths.size()));
     for (std::size_t i = 0; i < paths.size(); ++i)
         w.line("FileName" + std::to_string(i), paths[i]);

@@ -241,8 +241,10 @@ PcfContents parsePcf(std::string_view text) {
                 continue;
             }
         }
+        // A text with a lone CR in it could not be written back (it would
+        // split its line); it counts as unreadable.
         SheetProperty probe = out.sheet;
-        if (k.read(probe, *v))
+        if (writable(*v) && k.read(probe, *v))
             out.sheet = std::move(probe);
         else
             out.unreadable.push_back(name);

@@ -16,8 +16,10 @@ TEST_P(FuzzRegression, KeptInputsPassTheChecks) {
     ASSERT_NE(harness, nullptr);
     // The empty input always; then every kept input.
     EXPECT_EQ(harness->check({}), "") << "(empty input)";
-    const QDir dir(QStringLiteral(QYRETH_FUZZ_REGRESSIONS "/") +
-                   QString::fromStdString(GetParam()));
+    const QString root = qEnvironmentVariableIsSet("QYRETH_FUZZ_INPUTS")
+                             ? qEnvironmentVariable("QYRETH_FUZZ_INPUTS")
+                             : QStringLiteral(QYRETH_FUZZ_REGRESSIONS);
+    const QDir dir(root + QLatin1Char('/') + QString::fromStdString(GetParam()));
     for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
         const std::string bytes = fuzzcheck::readFile(dir.filePath(name).toStdString());
         EXPECT_EQ(harness->check(bytes), "") << name.toStdString();
