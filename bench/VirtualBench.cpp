@@ -140,8 +140,10 @@ void BM_SplitUnchanged(benchmark::State& state) {
 BENCHMARK(BM_SplitUnchanged)->Unit(benchmark::kMicrosecond);
 
 // Typing a character and taking it back with Back Space through the
-// editor's key handling and the window's change handler, with the caret
-// in the middle item of the joined ones (level 4 over the first n icons).
+// editor's key handling and the window's change handler, at the start of
+// the same item's first line whatever the number n of joined items: level
+// 4 over the n items around the middle one of the document, so that only
+// the number of joined items differs between the runs.
 void typeAndBack(TSEdit* e) {
     QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QApplication::sendEvent(e, &a);
@@ -153,27 +155,20 @@ void typeAndBack(TSEdit* e) {
 void BM_KeystrokeJoined(benchmark::State& state) {
     Window& w = window(1);
     const int n = static_cast<int>(state.range(0));
+    const auto& data = w.form->document().Data;
+    const int middle = kItems / 2;
     TListViewEx* icons = w.form->listView();
-    const std::vector<int> order = w.form->virtualOrder(2);
     icons->ClearSelection(-1);
-    for (int i = 0; i < n; ++i)
-        icons->SetSelected(
-            icons->FindCaption(
-                w.form->document()
-                    .Data[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])]
-                    .Title),
-            true);
+    for (int i = middle - n / 2; i < middle - n / 2 + n; ++i)
+        icons->SetSelected(icons->FindCaption(data[static_cast<std::size_t>(i)].Title), true);
     w.form->EnterLevel(4);
     TSEdit* e = w.form->editor();
-    // The middle item's first line.
-    const int target = w.form->virtualOrder(4)[static_cast<std::size_t>(n / 2)];
-    int seen = -1;
+    int title = -1;
     for (int p = 0; p < e->Model().ParagraphCount(); ++p)
         if (e->GetFlagTitle(p) &&
-            e->Model().Paragraph(p) ==
-                w.form->document().Data[static_cast<std::size_t>(target)].Title)
-            seen = p;
-    e->SetSelection({seen + 1, 0}, {seen + 1, 0});
+            e->Model().Paragraph(p) == data[static_cast<std::size_t>(middle)].Title)
+            title = p;
+    e->SetSelection({title + 1, 0}, {title + 1, 0});
     e->OffSel();
     for (auto _ : state)
         typeAndBack(e);

@@ -321,6 +321,11 @@ public:
     std::string GetRubyText() const;
     /// The paragraphs with notation, one string per paragraph.
     std::vector<std::string> GetRubyList() const;
+    /// Paragraph p as GetRubyList gives it, without copying a paragraph
+    /// that has no annotations: the view is of the text itself, or of
+    /// scratch, which then holds the paragraph with its notation. The view
+    /// lasts until the text or scratch changes.
+    std::string_view GetRubyParagraph(int p, std::string& scratch) const;
     /// Loads lines holding inline notation (each line one paragraph; title
     /// flags come along): the notation becomes annotations. Malformed
     /// notation is told and stays as text.

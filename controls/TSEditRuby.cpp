@@ -176,6 +176,22 @@ std::vector<std::string> TSEdit::GetRubyList() const {
     return paragraphs;
 }
 
+std::string_view TSEdit::GetRubyParagraph(int p, std::string& scratch) const {
+    const std::string& text = composition_.active && p == composition_.paragraph
+                                  ? composition_.snapshot // a composition is not text yet
+                                  : model_.Paragraph(p);
+    const auto [first, past] = annotations_.ParagraphRange(p, p);
+    if (first == past)
+        return text;
+    scratch = text;
+    RubyArrToRubyLine(
+        scratch,
+        std::span<const TRubyStruct>(annotations_.Records())
+            .subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(past - first)),
+        rubyDiv_);
+    return scratch;
+}
+
 std::string TSEdit::GetRubyText() const {
     if (annotations_.GetRubyCount() == 0)
         return GetText();

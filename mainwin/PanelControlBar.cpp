@@ -44,6 +44,14 @@ protected:
     }
 };
 
+// A button's object name: "ToolButton" and its command, except the four
+// level buttons of the virtual bulk display, ToolButtonVE1 to ToolButtonVE4.
+QString buttonName(const QString& command) {
+    if (command.startsWith(QLatin1String("VELv")))
+        return QStringLiteral("ToolButtonVE") + command.mid(4);
+    return QStringLiteral("ToolButton") + command;
+}
+
 } // namespace
 
 PanelControlBar::PanelControlBar(UiSizeStyle* style,
@@ -108,7 +116,7 @@ void PanelControlBar::buildBar(int bar, UiSizeStyle* style,
         case ToolBarEntryKind::DropDown: {
             auto* button = new QToolButton(tb);
             const QString name = QString::fromLatin1(e.command);
-            button->setObjectName(QStringLiteral("ToolButton") + name);
+            button->setObjectName(buttonName(name));
             button->setStyle(style);
             button->setAutoRaise(true);
             button->setIconSize(QSize(16, 16));

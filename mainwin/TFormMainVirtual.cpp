@@ -45,6 +45,20 @@ const char* const kRestricted[] = {
     "IconSort",         "IconSortReset", "TreAdd",     "TreAddFirst", "TreInsert", "TreAddChild",
     "TreAddChildFirst", "TreAddFolder",  "MoveNext",   "MovePrev"};
 
+// The editor's paragraphs as a split reads them, in place.
+class EditorParagraphs final : public JoinedParagraphs {
+public:
+    explicit EditorParagraphs(const TSEdit& editor) : m_editor(editor) {}
+    int Count() const override { return m_editor.Model().ParagraphCount(); }
+    bool IsTitle(int p) const override { return m_editor.Model().GetFlagTitle(p); }
+    std::string_view Text(int p, std::string& scratch) const override {
+        return m_editor.GetRubyParagraph(p, scratch);
+    }
+
+private:
+    const TSEdit& m_editor;
+};
+
 } // namespace
 
 void TFormMain::connectVirtualCommands() {
@@ -283,14 +297,7 @@ bool TFormMain::storeForReaders(bool quiet) {
 bool TFormMain::SplitBack(bool quiet) {
     if (m_virtualLevel < 2 || !m_join.Active())
         return true;
-    const TextModel& model = m_textMain->Model();
-    const SplitResult r =
-        m_join.Split(m_joinStamp, [&](std::vector<std::string>& paras, std::vector<bool>& titles) {
-            paras = m_textMain->GetRubyList();
-            titles.resize(paras.size());
-            for (std::size_t p = 0; p < paras.size(); ++p)
-                titles[p] = model.GetFlagTitle(static_cast<int>(p));
-        });
+    const SplitResult r = m_join.SplitFrom(m_joinStamp, EditorParagraphs(*m_textMain));
     if (r.status == SplitStatus::Unchanged)
         return true;
     if (r.status == SplitStatus::Mismatch) {

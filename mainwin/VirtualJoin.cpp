@@ -55,44 +55,86 @@ int VirtualJoin::PositionOf(std::string_view title) const {
     return it == m_positions.end() ? -1 : it->second;
 }
 
+namespace {
+
+// Paragraphs held in vectors.
+class ListedParagraphs final : public JoinedParagraphs {
+public:
+    ListedParagraphs(const std::vector<std::string>& paragraphs, const std::vector<bool>& titles)
+        : m_paragraphs(paragraphs), m_titles(titles) {}
+    int Count() const override { return static_cast<int>(m_paragraphs.size()); }
+    bool IsTitle(int p) const override {
+        return static_cast<std::size_t>(p) < m_titles.size() &&
+               m_titles[static_cast<std::size_t>(p)];
+    }
+    std::string_view Text(int p, std::string&) const override {
+        return m_paragraphs[static_cast<std::size_t>(p)];
+    }
+
+private:
+    const std::vector<std::string>& m_paragraphs;
+    const std::vector<bool>& m_titles;
+};
+
+// Whether the paragraphs [first, past) of source, each followed by CR LF,
+// are exactly text; read in place.
+bool sameText(const JoinedParagraphs& source, int first, int past, std::string_view text,
+              std::string& scratch) {
+    std::size_t at = 0;
+    for (int p = first; p < past; ++p) {
+        const std::string_view line = source.Text(p, scratch);
+        if (at + line.size() + 2 > text.size() || text.compare(at, line.size(), line) != 0 ||
+            text.compare(at + line.size(), 2, "\r\n") != 0)
+            return false;
+        at += line.size() + 2;
+    }
+    return at == text.size();
+}
+
+} // namespace
+
 SplitResult VirtualJoin::Compare(const std::vector<std::string>& paragraphs,
                                  const std::vector<bool>& titles) const {
+    return Compare(ListedParagraphs(paragraphs, titles));
+}
+
+SplitResult VirtualJoin::Compare(const JoinedParagraphs& source) const {
     SplitResult r;
     r.status = SplitStatus::Split;
-    const std::size_t n = paragraphs.size();
+    const int n = source.Count();
+    std::string scratch;
     // The title paragraphs in text order; the joined set must come back
     // whole, in its order, with nothing before the first title.
-    std::vector<std::size_t> titleAt;
-    for (std::size_t p = 0; p < n; ++p)
-        if (p < titles.size() && titles[p])
+    std::vector<int> titleAt;
+    titleAt.reserve(m_parts.size());
+    for (int p = 0; p < n; ++p)
+        if (source.IsTitle(p))
             titleAt.push_back(p);
-    bool same = titleAt.size() == m_parts.size() && (n == 0 || (titles.size() > 0 && titles[0]));
+    bool same = titleAt.size() == m_parts.size() && (n == 0 || source.IsTitle(0));
     for (std::size_t k = 0; same && k < titleAt.size(); ++k)
-        same = paragraphs[titleAt[k]] == m_parts[k].Title;
+        same = source.Text(titleAt[k], scratch) == m_parts[k].Title;
     if (!same)
         r.status = SplitStatus::Mismatch;
 
     // Each title gives its part to the item of that title (the first time
-    // it appears); the lines up to the next title, each with CR LF.
+    // it appears); the lines up to the next title, each with CR LF. A part
+    // equal to the record is not copied.
     std::vector<bool> seen(m_parts.size(), false);
-    std::string text;
     for (std::size_t k = 0; k < titleAt.size(); ++k) {
-        const int position = PositionOf(paragraphs[titleAt[k]]);
+        const int position = PositionOf(source.Text(titleAt[k], scratch));
         if (position < 0 || seen[static_cast<std::size_t>(position)])
             continue;
         seen[static_cast<std::size_t>(position)] = true;
-        const std::size_t end = k + 1 < titleAt.size() ? titleAt[k + 1] : n;
-        std::size_t bytes = 0;
-        for (std::size_t p = titleAt[k] + 1; p < end; ++p)
-            bytes += paragraphs[p].size() + 2;
-        text.clear();
-        text.reserve(bytes);
-        for (std::size_t p = titleAt[k] + 1; p < end; ++p) {
-            text += paragraphs[p];
+        const int first = titleAt[k] + 1;
+        const int past = k + 1 < titleAt.size() ? titleAt[k + 1] : n;
+        if (sameText(source, first, past, m_canonical[static_cast<std::size_t>(position)], scratch))
+            continue;
+        std::string text;
+        for (int p = first; p < past; ++p) {
+            text += source.Text(p, scratch);
             text += "\r\n";
         }
-        if (text != m_canonical[static_cast<std::size_t>(position)])
-            r.changed.emplace_back(position, text);
+        r.changed.emplace_back(position, std::move(text));
     }
     for (std::size_t i = 0; i < seen.size(); ++i)
         if (!seen[i])

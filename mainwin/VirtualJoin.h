@@ -44,6 +44,17 @@ struct SplitResult {
     std::vector<int> untitled;
 };
 
+/// The editor's paragraphs as a split reads them: whether each is a title,
+/// and its text with inline notation. Text may return a view of scratch;
+/// the view is read before the next call.
+class JoinedParagraphs {
+public:
+    virtual ~JoinedParagraphs() = default;
+    virtual int Count() const = 0;
+    virtual bool IsTitle(int p) const = 0;
+    virtual std::string_view Text(int p, std::string& scratch) const = 0;
+};
+
 class VirtualJoin {
 public:
     /// Records the joined set and returns the paragraphs for the editor:
@@ -81,6 +92,15 @@ public:
     }
     SplitResult Compare(const std::vector<std::string>& paragraphs,
                         const std::vector<bool>& titles) const;
+
+    /// The same, reading the paragraphs where they are: a part equal to
+    /// its record is compared in place, and only a changed part is copied.
+    SplitResult SplitFrom(std::uint64_t stamp, const JoinedParagraphs& source) const {
+        if (m_splitValid && stamp == m_splitStamp)
+            return {};
+        return Compare(source);
+    }
+    SplitResult Compare(const JoinedParagraphs& source) const;
 
     /// Takes a split's texts into the record and remembers its stamp (after
     /// the caller stored them into the items).

@@ -195,25 +195,39 @@ void RubyList::assign(std::vector<TRubyStruct> records) {
     records_ = std::move(records);
 }
 
+namespace {
+
+// Puts one annotation's notation around its base in p; a record whose base
+// does not lie in p is left out.
+void insertNotation(std::string& p, const TRubyStruct& r, const RubyMarkers& m) {
+    if (r.BaseStart < 0 || r.BaseEnd > static_cast<std::int32_t>(p.size()) ||
+        r.BaseStart >= r.BaseEnd)
+        return;
+    const std::size_t s = static_cast<std::size_t>(r.BaseStart);
+    const std::size_t e = static_cast<std::size_t>(r.BaseEnd);
+    std::string marked;
+    marked.reserve(m.open.size() + (e - s) + m.middle.size() + r.text().size() + m.close.size());
+    marked.append(m.open).append(p, s, e - s).append(m.middle).append(r.text()).append(m.close);
+    p.replace(s, e - s, marked);
+}
+
+} // namespace
+
 void RubyArrToRubyList(std::vector<std::string>& paragraphs,
                        const std::vector<TRubyStruct>& records, std::string_view rubyDiv) {
     const RubyMarkers m = rubyMarkers(rubyDiv);
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
-        const TRubyStruct& r = *it;
-        if (r.ParIndex < 0 || static_cast<std::size_t>(r.ParIndex) >= paragraphs.size())
+        if (it->ParIndex < 0 || static_cast<std::size_t>(it->ParIndex) >= paragraphs.size())
             continue;
-        std::string& p = paragraphs[static_cast<std::size_t>(r.ParIndex)];
-        if (r.BaseStart < 0 || r.BaseEnd > static_cast<std::int32_t>(p.size()) ||
-            r.BaseStart >= r.BaseEnd)
-            continue;
-        const std::size_t s = static_cast<std::size_t>(r.BaseStart);
-        const std::size_t e = static_cast<std::size_t>(r.BaseEnd);
-        std::string marked;
-        marked.reserve(m.open.size() + (e - s) + m.middle.size() + r.text().size() +
-                       m.close.size());
-        marked.append(m.open).append(p, s, e - s).append(m.middle).append(r.text()).append(m.close);
-        p.replace(s, e - s, marked);
+        insertNotation(paragraphs[static_cast<std::size_t>(it->ParIndex)], *it, m);
     }
+}
+
+void RubyArrToRubyLine(std::string& paragraph, std::span<const TRubyStruct> records,
+                       std::string_view rubyDiv) {
+    const RubyMarkers m = rubyMarkers(rubyDiv);
+    for (auto it = records.rbegin(); it != records.rend(); ++it)
+        insertNotation(paragraph, *it, m);
 }
 
 std::string RubyArrToRubyText(std::vector<std::string> paragraphs,

@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,6 +122,11 @@ int keepFitting(std::vector<TRubyStruct>& records, int paragraphCount, Paragraph
 /// the last to the first. Records outside the paragraphs are left out.
 void RubyArrToRubyList(std::vector<std::string>& paragraphs,
                        const std::vector<TRubyStruct>& records, std::string_view rubyDiv);
+
+/// Writes the annotations of one paragraph (records of that paragraph, in
+/// order) into it as notation, from the last to the first.
+void RubyArrToRubyLine(std::string& paragraph, std::span<const TRubyStruct> records,
+                       std::string_view rubyDiv);
 
 /// Writes the annotations into the paragraphs as notation (from the last
 /// to the first, so earlier offsets stay valid) and joins them with CR LF

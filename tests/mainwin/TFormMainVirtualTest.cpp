@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -324,6 +325,116 @@ private Q_SLOTS:
         QVERIFY(!form->action("VELv3")->isChecked());
         QCOMPARE(m_dialogs.messages, QStringList{QStringLiteral(
                                          "最低一つのテキストデータが開かれている必要があります.")});
+    }
+
+    // The level buttons of the view bar run the level commands and show
+    // which level is on, also when leaving is refused.
+    void toolButtonsFollowTheLevels() {
+        auto form = makeItems("buttons", {{"A", "a\r\n"}, {"B", "b\r\n"}});
+        QToolButton* ve[5] = {};
+        for (int level = 1; level <= 4; ++level) {
+            ve[level] = form->findChild<QToolButton*>(QStringLiteral("ToolButtonVE%1").arg(level));
+            QVERIFY(ve[level]);
+            QVERIFY(ve[level]->isEnabled());
+            QVERIFY(ve[level]->isCheckable());
+        }
+        auto* dataDelete = form->findChild<QToolButton*>(QStringLiteral("ToolButtonDataDelete"));
+        QVERIFY(dataDelete);
+        const auto checked = [&] {
+            QString marks;
+            for (int level = 1; level <= 4; ++level)
+                marks += ve[level]->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
+            return marks;
+        };
+        struct Step {
+            int button;
+            const char* checked;
+            int level;
+        };
+        form->listView()->SetSelected(form->listView()->FindCaption("B"), true);
+        const Step steps[] = {{2, "0100", 2}, {3, "0010", 3}, {1, "1000", 0},
+                              {4, "0001", 4}, {4, "0000", 0}, {2, "0100", 2}};
+        for (const Step& step : steps) {
+            ve[step.button]->click();
+            QCOMPARE(checked(), QString::fromLatin1(step.checked));
+            QCOMPARE(form->virtualLevel(), step.level);
+            QCOMPARE(dataDelete->isEnabled(), step.level < 2);
+        }
+
+        // A refused split keeps the level, and its button stays down.
+        form->editor()->Model().RemoveParagraphs(2, 1); // B's title
+        form->editor()->Refresh();
+        m_dialogs.answers = {platform::Answer::Cancel};
+        ve[2]->click();
+        QCOMPARE(checked(), QStringLiteral("0100"));
+        m_dialogs.answers = {platform::Answer::Cancel};
+        ve[1]->click();
+        QCOMPARE(checked(), QStringLiteral("0100"));
+        QVERIFY(!dataDelete->isEnabled());
+        m_dialogs.answers = {platform::Answer::Ok};
+        ve[2]->click();
+        QCOMPARE(checked(), QStringLiteral("0000"));
+        QVERIFY(dataDelete->isEnabled());
+    }
+
+    // Under level 3 the tree refuses before anything folds or moves: a
+    // click on the branch sign or a double-click that would close the
+    // last open text, and a dropped node.
+    void levelThreeRefusesBranchClicksAndDrops() {
+        auto form = makeItems("lv3tree", {{"A", "a\r\n"}, {"B", "b\r\n"}});
+        OutlineTree* tree = form->treeView();
+        m_dialogs.inputs = {QStringLiteral("F")};
+        tree->setCurrentItem(form->GetSelNodeByTitle_Tre("A"));
+        form->TreAddFolderExecute();
+        QTreeWidgetItem* f = form->GetSelNodeByTitle_Tre("F");
+        QTreeWidgetItem* b = form->GetSelNodeByTitle_Tre("B");
+        QVERIFY(tree->moveNode(form->GetSelNodeByTitle_Tre("A"), f, AttachMode::AddChild));
+        QVERIFY(tree->moveNode(b, f, AttachMode::AddChild));
+        tree->expandAll();
+        form->action("vTre")->trigger();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->action("VELv3")->trigger();
+        QCOMPARE(form->virtualLevel(), 3);
+        TSEdit* e = form->editor();
+        QCOMPARE(e->Model().ParagraphCount(), 4);
+        tree->setCurrentItem(b);
+        QTest::keyClick(e, Qt::Key_X);
+        const QString lastOpen =
+            QStringLiteral("最低一つのテキストデータが開かれている必要があります.");
+
+        const QRect row = tree->visualItemRect(f);
+        const QPoint branch(row.left() - tree->indentation() / 2, row.center().y());
+        QCOMPARE(tree->itemAt(branch), f);
+        m_dialogs.messages.clear();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, branch);
+        QVERIFY(f->isExpanded());
+        QCOMPARE(m_dialogs.messages, QStringList{lastOpen});
+        m_dialogs.messages.clear();
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(f).center());
+        QVERIFY(f->isExpanded());
+        QCOMPARE(m_dialogs.messages, QStringList{lastOpen});
+        QCOMPARE(e->Model().ParagraphCount(), 4);
+
+        // B dropped below every node would go to the root list's end (the
+        // place of a drop point is the tree's own test; the offscreen
+        // platform has no drags, so the tree's drop report is sent here).
+        tree->setCurrentItem(b);
+        m_dialogs.messages.clear();
+        Q_EMIT tree->nodeDropped(b, nullptr, AttachMode::Add);
+        QCOMPARE(m_dialogs.messages,
+                 QStringList{
+                     QStringLiteral("ノードの移動は仮想一括表示Lv3を解除してから行ってください.")});
+        QCOMPARE(b->parent(), f);
+        QCOMPARE(form->virtualLevel(), 3);
+        QCOMPARE(e->Model().Paragraph(3), std::string("xb"));
+
+        // With level 3 off the same drop moves the node.
+        form->action("VELv3")->trigger();
+        QCOMPARE(form->document().Data[1].Text, std::string("xb\r\n"));
+        Q_EMIT tree->nodeDropped(b, nullptr, AttachMode::Add);
+        QCOMPARE(b->parent(), nullptr);
+        QVERIFY(form->document().Modified);
     }
 
     // Level 4: a click on another selected icon moves the editor there and
