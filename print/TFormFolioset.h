@@ -103,7 +103,7 @@ public:
     PrintOutcome PrintMarkedPages();
     /// "中止": stops the running job before anything is sent.
     void AbortExecute();
-    bool printing() const { return m_printRun.running(); }
+    bool printing() const { return m_printing; }
     /// "プリンタダイアログを開く": the printer's dialog, then the printer read
     /// again and the documents laid out anew.
     void PrinterDialogExecute();
@@ -121,7 +121,9 @@ private:
     /// Everything but "中止" is switched off while a job runs, so that the
     /// documents being printed stay as they are.
     void setPrintingState(bool running);
-    PrintRun m_printRun;
+    PrintRun m_printRun; ///< drawn and sent on a worker thread
+    bool m_printing = false;
+    QAtomicInt m_abortPrint; ///< "中止" asked, read by the worker between pages
     PrinterDialog m_printerDialog;
     std::vector<QAction*> m_pausedActions;
     /// The edit window's commands.

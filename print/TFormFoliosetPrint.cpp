@@ -162,7 +162,7 @@ void TFormFolioset::createPrintCommands() {
 }
 
 void TFormFolioset::PrintExecute() {
-    if (m_printRun.running())
+    if (m_printing)
         return;
     if (!platform::confirm(this, kAskPrint))
         return;
@@ -170,7 +170,7 @@ void TFormFolioset::PrintExecute() {
 }
 
 PrintOutcome TFormFolioset::PrintMarkedPages() {
-    if (m_printRun.running())
+    if (m_printing)
         return {PrintOutcome::Busy, 0, {}};
     if (m_docs.empty()) {
         const PrintOutcome none{PrintOutcome::NoData, 0,
@@ -218,17 +218,22 @@ PrintOutcome TFormFolioset::PrintMarkedPages() {
         m_printRun.setSubmitter(
             [target](const QString&, const QString& pdf, int) { return saveAs(pdf, target); });
     } else {
-        // The scheduler may take its time over a large file: the window
-        // keeps answering meanwhile.
-        m_printRun.setSubmitter([](const QString& queue, const QString& pdf, int copies) {
-            PrintOutcome outcome;
-            runAside([&] { outcome = submitToQueue(queue, pdf, copies); });
-            return outcome;
-        });
+        m_printRun.setSubmitter({});
     }
 
+    // The pages are drawn, the PDF finished and handed to the queue on a
+    // worker thread: a page takes tens of milliseconds and finishing the
+    // PDF (embedding the fonts) and queuing it longer, so the window keeps
+    // answering, "中止" among the rest. Nothing the worker reads changes
+    // meanwhile: the commands, the tabs and the preview wait for the run.
+    m_abortPrint.storeRelaxed(0);
+    m_printRun.setBetweenSheets([this] {
+        if (m_abortPrint.loadAcquire())
+            m_printRun.abort();
+    });
     setPrintingState(true);
-    const PrintOutcome outcome = m_printRun.run(source, marks, settings);
+    PrintOutcome outcome;
+    runAside([&] { outcome = m_printRun.run(source, marks, settings); });
     setPrintingState(false);
     if (!outcome.message.isEmpty())
         platform::tell(this, outcome.message,
@@ -239,8 +244,8 @@ PrintOutcome TFormFolioset::PrintMarkedPages() {
 }
 
 void TFormFolioset::AbortExecute() {
-    if (m_printRun.running())
-        m_printRun.abort();
+    if (m_printing)
+        m_abortPrint.storeRelease(1);
 }
 
 void TFormFolioset::setPrintingState(bool running) {
@@ -261,12 +266,18 @@ void TFormFolioset::setPrintingState(bool running) {
         m_pausedActions.clear();
         abort->setEnabled(false);
     }
-    // The documents and the page list must not change under the run: the
-    // tabs, the preview and the window's own child windows wait.
-    centralWidget()->setEnabled(!running);
+    m_printing = running;
+    // The documents, the layout and its fonts must not change or be drawn
+    // with under the run: the tabs, the preview and the window's own child
+    // windows neither take input nor paint until it ends.
+    QList<QWidget*> held{centralWidget()};
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (w->isWindow())
-            w->setEnabled(!running);
+            held << w;
+    for (QWidget* w : held) {
+        w->setEnabled(!running);
+        w->setUpdatesEnabled(!running);
+    }
     setAcceptDrops(!running);
 }
 
