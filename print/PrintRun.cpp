@@ -160,15 +160,18 @@ PrintOutcome PrintRun::run(PageSource& source, const std::vector<bool>& marks,
 
     if (submitter_)
         return submitter_(settings.queue, pdf, settings.copies);
+    return submitToQueue(settings.queue, pdf, settings.copies);
+}
+
+PrintOutcome submitToQueue(const QString& queue, const QString& pdf, int copies) {
     const platform::PrintQueueAnswer answer =
-        platform::submitPdf(settings.queue, pdf, QString::fromLatin1(kJobTitle), settings.copies);
+        platform::submitPdf(queue, pdf, QString::fromLatin1(kJobTitle), copies);
     if (!answer.accepted())
         return {PrintOutcome::Refused, 0,
                 QStringLiteral("印刷できませんでした.\r\n") + answer.reason};
-    return {PrintOutcome::Sent, answer.jobId,
-            QStringLiteral("プリンタ「%1」に印刷ジョブ %2 を送りました.")
-                .arg(settings.queue)
-                .arg(answer.jobId)};
+    return {
+        PrintOutcome::Sent, answer.jobId,
+        QStringLiteral("プリンタ「%1」に印刷ジョブ %2 を送りました.").arg(queue).arg(answer.jobId)};
 }
 
 } // namespace print

@@ -83,6 +83,10 @@ struct PrintSettings {
     SheetPlan plan;
 };
 
+/// Hands a finished PDF file to a queue: Sent with the job id only when the
+/// queue accepted it, otherwise Refused with the queue's reason.
+PrintOutcome submitToQueue(const QString& queue, const QString& pdf, int copies);
+
 /// One printing run at a time. Between sheets it lets the event loop run
 /// (so "中止" can be pressed) and stops when abort() was called; an aborted
 /// run sends nothing.

@@ -1,5 +1,7 @@
 #include "SheetLayout.h"
 
+#include "PrintChecks.h"
+
 #include "platform/Cp932.h"
 #include "platform/FontNames.h"
 
@@ -183,6 +185,9 @@ bool SheetLayout::SetAreas(int w, int h) {
 int SheetLayout::SetTexts(int document) {
     PrintData& doc = (*docs_)[static_cast<std::size_t>(document)];
     Eng.Layout(doc, Sheet.ColumnNum);
+    // An annotation whose base begins at a line's very end would hang
+    // below the column: it goes to the next line's start.
+    moveLineEndRubies(doc);
     return doc.PageCount;
 }
 

@@ -143,6 +143,37 @@ private:
     QWidget* m_tabsPanel = nullptr;
     /// The print menu: printing, the printer dialog and the checks.
     void createPrintCommands();
+    // Printing: the run over the marked pages, the printer dialog, the checks, help.
+public:
+    /// "印刷": asks "現在の設定で印刷しますか？", then prints the marked pages.
+    void PrintExecute();
+    /// Prints the marked pages without asking and tells the user the outcome.
+    PrintOutcome PrintMarkedPages();
+    /// "中止": stops the running job before anything is sent.
+    void AbortExecute();
+    bool printing() const { return m_printing; }
+    /// "プリンタダイアログを開く": the printer's dialog, then the printer read
+    /// again and the documents laid out anew.
+    void PrinterDialogExecute();
+    /// Marks the pages whose number is odd (or even), unmarks the others.
+    void MarkParityExecute(bool odd);
+    void RubyCheckExecute();
+    void EmptyPageCheckExecute();
+    void HelpExecute();
+    /// Shows the printer dialog on printer; true when the user accepted.
+    using PrinterDialog = std::function<bool(QPrinter& printer, QWidget* parent)>;
+    /// Replaces the printer dialog (tests); empty: the platform's dialog.
+    void setPrinterDialog(PrinterDialog dialog) { m_printerDialog = std::move(dialog); }
+
+private:
+    /// Everything but "中止" is switched off while a job runs, so that the
+    /// documents being printed stay as they are.
+    void setPrintingState(bool running);
+    PrintRun m_printRun; ///< drawn and sent on a worker thread
+    bool m_printing = false;
+    QAtomicInt m_abortPrint; ///< "中止" asked, read by the worker between pages
+    PrinterDialog m_printerDialog;
+    std::vector<QAction*> m_pausedActions;
     /// The edit window's commands.
     void createEditCommands();
     void loadStartJob();
