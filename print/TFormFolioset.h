@@ -2,19 +2,23 @@
 // The print program's main window. It is started by Qyreth with the path of
 // a prepared print job (ZPreData.dat) or by the user with no job.
 
+#include "print/FormatHistory.h"
 #include "print/JobIntake.h"
 #include "print/PrintData.h"
 #include "print/PrintRun.h"
 #include "print/SheetLayout.h"
 
+#include <QColor>
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPrinter;
 class QRadioButton;
 class QSplitter;
@@ -22,6 +26,7 @@ class QTabWidget;
 
 namespace print {
 
+class InfoTreeView;
 class PageListView;
 
 class TFormFolioset : public QMainWindow {
@@ -90,6 +95,41 @@ private:
     // Each area of the window builds its own tabs, menus and tool bars:
     /// The information tree tab, the format file menu and its history.
     void createFormatCommands(QTabWidget* tabs);
+    // Format area: the information tree, the format file menu and text reset.
+public:
+    /// Shows the format's current values in the information tree.
+    void refreshInfoTree();
+    /// An information tree editor's value through the format's setters;
+    /// taken values re-lay out and show the current page again.
+    bool commitInfoItem(int index, const QString& text, int choice);
+    void FormatOpenExecute();
+    bool FormatSaveExecute();
+    bool FormatSaveAsExecute();
+    /// Loads a format file (fromOpenCommand: the open command, which keeps
+    /// at most five history entries; else a history entry).
+    bool LoadFormatFile(const QString& path, bool fromOpenCommand);
+    /// "テキスト再設定": lays out every document again and selects the first page.
+    void TextResetExecute();
+    const QString& formatFile() const { return m_formatFile; }
+    const FormatHistory& formatHistory() const { return m_history; }
+    InfoTreeView* infoTree() const { return m_infoTree; }
+    /// Tests choose the ruby colour here in place of the colour dialog.
+    using ColourAnswerer = std::function<QColor(const QColor& current)>;
+    static void setColourAnswerer(ColourAnswerer answerer);
+
+private:
+    bool saveFormatTo(const QString& path);
+    void rebuildHistoryMenu();
+    void saveHistory();
+    QStringList fontFamilies() const;
+    InfoTreeView* m_infoTree = nullptr;
+    FormatHistory m_history;
+    QString m_formatFile;   ///< the current format file
+    QString m_formatFolder; ///< where format files were last opened or saved
+    QMenu* m_formatMenu = nullptr;
+    QAction* m_historyEnd = nullptr; ///< the separator after the history
+    std::vector<QAction*> m_historyActions;
+    mutable QStringList m_fonts;
     /// The preview beside the tabs, its zoom and navigation, and the page
     /// decoration and reduced layout tabs.
     void createPreview(QSplitter* split, QTabWidget* tabs);
