@@ -116,6 +116,10 @@ public:
     /// Tests choose the ruby colour here in place of the colour dialog.
     using ColourAnswerer = std::function<QColor(const QColor& current)>;
     static void setColourAnswerer(ColourAnswerer answerer);
+Q_SIGNALS:
+    /// The format changed (a tree edit, a format file loaded, text reset):
+    /// the other tabs show its values again and the preview redraws.
+    void formatChanged();
 
 private:
     bool saveFormatTo(const QString& path);

@@ -17,7 +17,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -129,6 +131,28 @@ void TFormFolioset::createFormatCommands(QTabWidget* tabs) {
     else
         addToolBar(tools);
 
+    // Re-laying out shows its progress in the status bar, one step per
+    // document; the bar is painted when its percentage moves.
+    auto* progress = new QProgressBar(statusBar());
+    progress->setObjectName(QStringLiteral("ProgressRelayout"));
+    progress->setTextVisible(false);
+    progress->hide();
+    statusBar()->addPermanentWidget(progress, 1);
+    m_layout.SetProgress([progress](int done, int total) {
+        const int before =
+            progress->maximum() > 0 ? progress->value() * 100 / progress->maximum() : -1;
+        progress->setMaximum(total);
+        progress->setValue(done);
+        if (done >= total) {
+            progress->hide();
+            return;
+        }
+        if (!progress->isVisible())
+            progress->show();
+        if (done * 100 / total != before)
+            progress->repaint();
+    });
+
     auto* reset = new QAction(QStringLiteral("テキスト再設定"), this);
     reset->setObjectName(QStringLiteral("TextReset"));
     reset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
@@ -203,6 +227,8 @@ bool TFormFolioset::commitInfoItem(int index, const QString& text, int choice) {
         showCurrentPage();
     }
     refreshInfoTree();
+    if (taken)
+        Q_EMIT formatChanged();
     return taken;
 }
 
@@ -269,6 +295,7 @@ bool TFormFolioset::LoadFormatFile(const QString& path, bool fromOpenCommand) {
     refreshInfoTree();
     selectPage(0);
     showCurrentPage();
+    Q_EMIT formatChanged();
     if (!refused.isEmpty())
         platform::tell(this, kRefusedKeys + refused.join(QStringLiteral(", ")),
                        platform::Severity::Warning);
@@ -309,6 +336,7 @@ void TFormFolioset::TextResetExecute() {
     refreshInfoTree();
     selectPage(0);
     showCurrentPage();
+    Q_EMIT formatChanged();
 }
 
 } // namespace print

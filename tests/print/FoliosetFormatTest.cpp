@@ -138,6 +138,7 @@ private Q_SLOTS:
         QCOMPARE(f.totalPageCount(), 1);
         QCOMPARE(itemText(f, 17), QStringLiteral("字数 : 20"));
         const QString before = itemText(f, item);
+        QSignalSpy changed(&f, &TFormFolioset::formatChanged);
         if (item == 15) {
             // A list editor: the size list does not hold 100, so it comes
             // through the commit as typed text would.
@@ -148,6 +149,7 @@ private Q_SLOTS:
         QCOMPARE(f.totalPageCount(), pages);
         QCOMPARE(m_messages, message.isEmpty() ? QStringList{} : QStringList{message});
         QCOMPARE(itemText(f, item), shown.isEmpty() ? before : shown);
+        QCOMPARE(changed.count(), message.isEmpty() ? 1 : 0);
     }
 
     void listEditorsAndTheColourDialog() {
@@ -214,6 +216,14 @@ private Q_SLOTS:
         QVERIFY(read(pcf).find("LineNum=10\r\n") != std::string::npos);
         QCOMPARE(QDir(m_home.path()).entryList({"narrow*"}, QDir::Files),
                  QStringList{"narrow.pcf"});
+
+        // A name that cannot be written is reported; nothing is lost.
+        const QString blocked = m_home.filePath("blocked.pcf");
+        QVERIFY(QDir().mkpath(blocked));
+        m_fileNames = {blocked};
+        QVERIFY(!h.FormatSaveAsExecute());
+        QCOMPARE(m_messages, QStringList{"エラー：FormatSave"});
+        QVERIFY(QFileInfo(blocked).isDir());
     }
 
     void theHistoryKeepsFiveNewestFirst() {
