@@ -77,6 +77,13 @@ QAction* TFormFolioset::action(const QString& name) const {
     return findChild<QAction*>(name);
 }
 
+QMenu* TFormFolioset::menuTitled(const QString& title) {
+    for (QAction* a : menuBar()->actions())
+        if (a->menu() != nullptr && a->text() == title)
+            return a->menu();
+    return menuBar()->addMenu(title);
+}
+
 void TFormFolioset::createDocumentCommands(QTabWidget* tabs) {
     // The document list tab: the page list and the numbering mode.
     auto* listTab = new QWidget(tabs);

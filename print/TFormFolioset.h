@@ -2,19 +2,23 @@
 // The print program's main window. It is started by Qyreth with the path of
 // a prepared print job (ZPreData.dat) or by the user with no job.
 
+#include "print/FormatHistory.h"
 #include "print/JobIntake.h"
 #include "print/PrintData.h"
 #include "print/PrintRun.h"
 #include "print/SheetLayout.h"
 
+#include <QColor>
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPrinter;
 class QRadioButton;
 class QSplitter;
@@ -22,6 +26,7 @@ class QTabWidget;
 
 namespace print {
 
+class InfoTreeView;
 class PageListView;
 
 class TFormFolioset : public QMainWindow {
@@ -49,6 +54,8 @@ public:
     /// whether a sheet keeps to one document.
     const SheetPlan& sheetPlan() const { return m_sheetPlan; }
     QAction* action(const QString& name) const;
+    /// The menu of the menu bar with this title, made at the end when missing.
+    QMenu* menuTitled(const QString& title);
 
     /// Lays every document out again with the current format, rebuilds the
     /// page list and returns the total page count (0 without documents).
@@ -90,6 +97,45 @@ private:
     // Each area of the window builds its own tabs, menus and tool bars:
     /// The information tree tab, the format file menu and its history.
     void createFormatCommands(QTabWidget* tabs);
+    // Format area: the information tree, the format file menu and text reset.
+public:
+    /// Shows the format's current values in the information tree.
+    void refreshInfoTree();
+    /// An information tree editor's value through the format's setters;
+    /// taken values re-lay out and show the current page again.
+    bool commitInfoItem(int index, const QString& text, int choice);
+    void FormatOpenExecute();
+    bool FormatSaveExecute();
+    bool FormatSaveAsExecute();
+    /// Loads a format file (fromOpenCommand: the open command, which keeps
+    /// at most five history entries; else a history entry).
+    bool LoadFormatFile(const QString& path, bool fromOpenCommand);
+    /// "テキスト再設定": lays out every document again and selects the first page.
+    void TextResetExecute();
+    const QString& formatFile() const { return m_formatFile; }
+    const FormatHistory& formatHistory() const { return m_history; }
+    InfoTreeView* infoTree() const { return m_infoTree; }
+    /// Tests choose the ruby colour here in place of the colour dialog.
+    using ColourAnswerer = std::function<QColor(const QColor& current)>;
+    static void setColourAnswerer(ColourAnswerer answerer);
+Q_SIGNALS:
+    /// The format changed (a tree edit, a format file loaded, text reset):
+    /// the other tabs show its values again and the preview redraws.
+    void formatChanged();
+
+private:
+    bool saveFormatTo(const QString& path);
+    void rebuildHistoryMenu();
+    void saveHistory();
+    QStringList fontFamilies() const;
+    InfoTreeView* m_infoTree = nullptr;
+    FormatHistory m_history;
+    QString m_formatFile;   ///< the current format file
+    QString m_formatFolder; ///< where format files were last opened or saved
+    QMenu* m_formatMenu = nullptr;
+    QAction* m_historyEnd = nullptr; ///< the separator after the history
+    std::vector<QAction*> m_historyActions;
+    mutable QStringList m_fonts;
     /// The preview beside the tabs, its zoom and navigation, and the page
     /// decoration and reduced layout tabs.
     void createPreview(QSplitter* split, QTabWidget* tabs);

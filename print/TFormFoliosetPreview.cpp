@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -62,7 +63,7 @@ void TFormFolioset::createPreview(QSplitter* split, QTabWidget* tabs) {
     split->setChildrenCollapsible(false);
 
     // The view menu and its tool bar with the zoom label between the zoom buttons.
-    QMenu* menu = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    QMenu* menu = menuTitled(QStringLiteral("表示(&V)"));
     auto* bar = new QToolBar(QStringLiteral("表示"), this);
     bar->setObjectName(QStringLiteral("ToolBarView"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -95,11 +96,8 @@ void TFormFolioset::createPreview(QSplitter* split, QTabWidget* tabs) {
                        QKeySequence(Qt::CTRL | Qt::Key_N), [this] { nextPage(); }));
     bar->addAction(add("PagePrev", QStringLiteral("前のページへ←"),
                        QKeySequence(Qt::CTRL | Qt::Key_P), [this] { previousPage(); }));
-    add("TextReset", QStringLiteral("テキスト再設定"), QKeySequence(Qt::CTRL | Qt::Key_T), [this] {
-        relayoutAll();
-        selectPage(0);
-        updatePreview();
-    });
+    add("TextReset", QStringLiteral("テキスト再設定"), QKeySequence(Qt::CTRL | Qt::Key_T),
+        [this] { TextResetExecute(); });
     bar->addAction(add("PageRedraw", QStringLiteral("ページ再描画"),
                        QKeySequence(Qt::CTRL | Qt::Key_V), [this] { updatePreview(); }));
     QAction* info =
@@ -355,6 +353,17 @@ void TFormFolioset::createDecorationTab(QTabWidget* tabs) {
             updatePreview();
         }
     });
+    // A loaded format brings its own values to the controls.
+    connect(this, &TFormFolioset::formatChanged, this, [this, number, div1, div2] {
+        const SheetProperty& now = m_layout.Sheet;
+        const QSignalBlocker quiet1(number), quiet2(div1), quiet3(div2);
+        number->setChecked(now.PageNumPrint);
+        div1->setText(platform::toUnicode(now.PageNumDiv1));
+        div2->setText(platform::toUnicode(now.PageNumDiv2));
+        div1->setEnabled(now.PageNumPrint);
+        div2->setEnabled(now.PageNumPrint);
+        showDecorationTarget();
+    });
 
     // Header and footer: a check box and an editable combo each.
     auto addText = [&](const char* name, const QString& caption, bool& print, std::string& text) {
@@ -378,6 +387,13 @@ void TFormFolioset::createDecorationTab(QTabWidget* tabs) {
         connect(combo, &QComboBox::editTextChanged, this, [this, &text](const QString& t) {
             text = platform::toCp932(t);
             updatePreview();
+        });
+        connect(this, &TFormFolioset::formatChanged, this, [check, combo, &print, &text] {
+            const QSignalBlocker quiet1(check), quiet2(combo);
+            check->setChecked(print);
+            if (text.empty())
+                text = kDataTitle;
+            combo->setEditText(platform::toUnicode(text));
         });
     };
     addText("Hedder", QStringLiteral("ヘッダ印刷"), s.HedderPrint, s.Hedder);
@@ -491,6 +507,10 @@ void TFormFolioset::createDecorationTab(QTabWidget* tabs) {
     connect(gridCheck, &QCheckBox::toggled, this, [this](bool on) {
         m_layout.Sheet.ManuscriptGrid = on;
         updatePreview();
+    });
+    connect(this, &TFormFolioset::formatChanged, this, [this, gridCheck] {
+        const QSignalBlocker quiet(gridCheck);
+        gridCheck->setChecked(m_layout.Sheet.ManuscriptGrid);
     });
     layout->addWidget(gridCheck);
     layout->addStretch();
