@@ -241,10 +241,18 @@ bool TFormEdit::RubyCrossCheckExecute() {
     const int from = crossFound_ >= 0 && first == crossTop_ ? crossFound_ + 1 : 0;
     const TextModel& model = edit_->Model();
     for (int i = from; i < edit_->GetRubyCount(); ++i) {
-        const int line = edit_->GetRubyLIndex(i);
-        if (line < first || line >= model.LineCount())
+        int line = edit_->GetRubyLIndex(i);
+        int start = edit_->GetRubyLStart(i);
+        if (line >= model.LineCount())
             continue;
-        if (model.Line(line).Length() < edit_->GetRubyLStart(i) + edit_->GetRubyBLen(i)) {
+        // A base that starts at a wrap is reported at the end of the line
+        // before; it stands at the start of the next one, as on the pages.
+        const DisplayLine at = model.Line(line);
+        if (start >= at.Length() && !at.ParagraphEnd && line + 1 < model.LineCount())
+            ++line, start = 0;
+        if (line < first)
+            continue;
+        if (model.Line(line).Length() < start + edit_->GetRubyBLen(i)) {
             edit_->SetFirstLine(std::max(0, line - 1));
             crossFound_ = i;
             crossTop_ = edit_->GetFirstLine();

@@ -228,7 +228,7 @@ private Q_SLOTS:
         for (int i = 0; i < perPage * 2; ++i)
             text += sj("上\r\n");
         const int par = perPage * 2;
-        text += repeat("あ", n * 3) + "\r\n";
+        text += repeat("あ", n * 4) + "\r\n";
         addDocuments(f, {{"甲", text}});
         QCOMPARE(f.documents()[0].RubyCount, 0);
         TFormEdit* w = f.editWindow();
@@ -240,8 +240,9 @@ private Q_SLOTS:
             caption = c, prompt = p, *t = QStringLiteral("るび");
             return true;
         });
-        // Two annotations each over a line end, and one inside a line.
-        for (int first : {n - 1, 2 * n - 1, 2 * n + 2}) {
+        // Two annotations each over a line end, and one that begins just
+        // after a line end (the editor places it at that end).
+        for (int first : {n - 1, 2 * n, 3 * n - 1}) {
             e->SelectPStr(par, first * 2, first * 2 + 4);
             QVERIFY(w->RubyOnExecute());
         }
@@ -254,9 +255,9 @@ private Q_SLOTS:
         QVERIFY(w->RubyCrossCheckExecute());
         QCOMPARE(e->GetFirstLine(), par - 1);
         QVERIFY(w->RubyCrossCheckExecute());
-        QCOMPARE(e->GetFirstLine(), par);
+        QCOMPARE(e->GetFirstLine(), par + 1);
         QVERIFY(!w->RubyCrossCheckExecute());
-        QCOMPARE(e->GetFirstLine(), par);
+        QCOMPARE(e->GetFirstLine(), par + 1);
 
         // Taken off again, the first one is no longer found.
         m_answer = platform::Answer::Ok;
@@ -265,7 +266,7 @@ private Q_SLOTS:
         QCOMPARE(e->GetRubyCount(), 2);
         e->SetFirstLine(0);
         QVERIFY(w->RubyCrossCheckExecute());
-        QCOMPARE(e->GetFirstLine(), par);
+        QCOMPARE(e->GetFirstLine(), par + 1);
     }
 
     void verticalSwitchesTheEditorAndKeepsTheLineLength() {
