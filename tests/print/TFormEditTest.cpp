@@ -174,6 +174,21 @@ private Q_SLOTS:
         QCOMPARE(e->GetText(), sj("乙の文\r\n"));
     }
 
+    void anEditedTitleLineStaysWhenTheTitleGoes() {
+        TFormFolioset f(QString{});
+        addDocuments(f, {{"甲", sj("本文\r\n")}});
+        f.sheetLayout().ApplyTitlePrinting(true);
+        TFormEdit* w = f.editWindow();
+        QVERIFY(w->ShowEdit(0));
+        TSEdit* e = w->editor();
+        QCOMPARE(e->GetText(), sj("甲\r\n\r\n本文\r\n"));
+        e->SetSelStart(0);
+        e->AddInput(sj("新"));
+        QVERIFY(w->ResetDataTextExecute());
+        f.sheetLayout().ApplyTitlePrinting(false);
+        QCOMPARE(f.documents()[0].Text, sj("新甲\r\n\r\n本文\r\n"));
+    }
+
     void leavingUnsavedEditsAsksFirst_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("closed");
