@@ -338,6 +338,9 @@ public:
     /// the text are dropped. False (nothing changed) when the file cannot
     /// be read or is damaged.
     bool RubyLoadFromFile(const QString& path, bool journal);
+    /// Replaces the annotations by records kept in memory (a load: no
+    /// journal). Records that do not fit the text are dropped; returns how many.
+    int SetRubyRecords(std::vector<TRubyStruct> records);
     /// Pastes text with inline notation at the caret: with the annotation
     /// mode on, the notation becomes annotations placed from the caret.
     int PasteNotation(std::string_view text);

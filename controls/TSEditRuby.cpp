@@ -327,6 +327,12 @@ bool TSEdit::RubyLoadFromFile(const QString& path, bool journal) {
     return true;
 }
 
+int TSEdit::SetRubyRecords(std::vector<TRubyStruct> records) {
+    const int dropped = annotations_.Assign(std::move(records));
+    viewport()->update();
+    return dropped;
+}
+
 // --- drawing -----------------------------------------------------------------------------------
 
 QPoint TSEdit::annotationStart(StrNum at) const {

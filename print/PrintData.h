@@ -50,6 +50,9 @@ struct PrintData {
     /// Bytes the title printing put at the top of Text (0: none); taking
     /// the title off removes exactly these.
     std::int32_t TitleBytes = 0;
+    /// The window's key for finding this document again after the list
+    /// changed (0: none given yet).
+    std::uint64_t Key = 0;
 };
 
 /// What a hand-off brings: the editor's kinsoku strings and the documents.

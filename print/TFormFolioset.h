@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,7 @@ namespace print {
 
 class InfoTreeView;
 class PageListView;
+class TFormEdit;
 
 class TFormFolioset : public QMainWindow {
     Q_OBJECT
@@ -222,6 +224,26 @@ private:
     std::vector<QAction*> m_pausedActions;
     /// The edit window's commands.
     void createEditCommands();
+    // The edit window (TFormEdit) and what it needs of the document list:
+public:
+    /// "テキスト編集ウインドウ": the edit window on the current document.
+    void TextEditExecute();
+    TFormEdit* editWindow() const { return m_editWindow; }
+    /// The key that finds document `document` again after the list changed.
+    std::uint64_t documentKey(int document);
+    /// The place of the document with that key; -1 when it was deleted.
+    int documentByKey(std::uint64_t key) const;
+    /// Replaces the text and annotations of the document with that key and
+    /// lays all documents out again; false (nothing changed) when it is gone.
+    bool writeBackDocument(std::uint64_t key, std::string text, std::vector<TRubyStruct> rubies);
+
+protected:
+    /// Closing asks the edit window first, which may hold edits.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    TFormEdit* m_editWindow = nullptr;
+    std::uint64_t m_nextDocumentKey = 1;
     void loadStartJob();
     void PageNumberModeReleased(bool perDocument);
     void documentDropped(int from, int before);
