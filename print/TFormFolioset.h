@@ -11,8 +11,8 @@
 #include <QColor>
 #include <QMainWindow>
 #include <QString>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
