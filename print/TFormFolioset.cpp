@@ -50,8 +50,6 @@ TFormFolioset::TFormFolioset(const QString& handOff, QWidget* parent)
     createPreview(split, tabs);
     createPrintCommands();
     createEditCommands();
-    m_pageShown = new QLabel(this);
-    statusBar()->addWidget(m_pageShown);
     if (!m_handOff.isEmpty())
         statusBar()->showMessage(m_handOff);
     else

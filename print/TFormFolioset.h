@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 class QAction;
@@ -178,6 +179,8 @@ private:
     DecorationFont& targetFont();
     QString pageNumberText(int global) const;
     int m_percentage = 100;
+    /// Document, page, zoom and reduced preview last shown.
+    std::tuple<int, int, int, bool> m_previewShown{-1, -1, 0, false};
     bool m_reducedPreview = false;
     int m_decorationTarget = 0;
     class PreviewBox* m_preview = nullptr;
@@ -269,7 +272,6 @@ private:
     QRadioButton* m_rubyProgram = nullptr;
     QRadioButton* m_rubyAozora = nullptr;
     QLineEdit* m_rubyDivBox = nullptr;
-    QLabel* m_pageShown = nullptr;
 };
 
 /// The hand-off argument from the program's arguments: everything after

@@ -205,7 +205,6 @@ void TFormFolioset::showCurrentPage() {
     const int page = pageInDocument(m_docs, m_current, m_page);
     if (page < 0)
         return; // the preview keeps its picture until a page is selected
-    m_pageShown->setText(QStringLiteral("%1 / %2").arg(m_page + 1).arg(m_totalPages));
 }
 
 } // namespace print

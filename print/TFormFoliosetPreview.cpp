@@ -30,10 +30,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -190,6 +192,20 @@ void TFormFolioset::updatePreview() {
         std::swap(w, h); // the two-up sheet is the turned paper
     m_preview->setFixedSize(std::max(1, w * m_percentage / 100),
                             std::max(1, h * m_percentage / 100));
+    // Another page or zoom opens where its text begins: the top right in
+    // vertical writing, the top left in horizontal.
+    const std::tuple shown{m_current, m_page, m_percentage, m_reducedPreview};
+    if (shown != m_previewShown) {
+        m_previewShown = shown;
+        QTimer::singleShot(0, this, [this] {
+            if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("ScrollBoxPreview"))) {
+                QScrollBar* across = scroll->horizontalScrollBar();
+                across->setValue(m_layout.Sheet.VerticalEdit ? across->maximum()
+                                                             : across->minimum());
+                scroll->verticalScrollBar()->setValue(0);
+            }
+        });
+    }
     m_preview->update();
     updateStatusPanels();
 }

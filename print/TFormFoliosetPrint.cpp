@@ -145,7 +145,6 @@ void TFormFolioset::createPrintCommands() {
     // numbering mode.
     if (auto* group = qobject_cast<QGroupBox*>(m_numberAll->parentWidget())) {
         if (auto* column = qobject_cast<QVBoxLayout*>(group->layout())) {
-            auto* row = new QHBoxLayout;
             for (const auto& [name, caption, odd] :
                  {std::tuple{"ButtonMarkOdd", "奇数ページのみ印刷チェック", true},
                   std::tuple{"ButtonMarkEven", "偶数ページのみ印刷チェック", false}}) {
@@ -154,9 +153,8 @@ void TFormFolioset::createPrintCommands() {
                 const bool oddPages = odd;
                 connect(button, &QPushButton::clicked, this,
                         [this, oddPages] { MarkParityExecute(oddPages); });
-                row->addWidget(button);
+                column->addWidget(button);
             }
-            column->addLayout(row);
         }
     }
 }
