@@ -154,6 +154,58 @@ bool UndoJournal::Append(const UndoDataStruct& data, std::string_view text) {
     return true;
 }
 
+UndoJournal::Writer::Writer(UndoJournal& journal, const UndoDataStruct& data, std::size_t n)
+    : journal_(journal), data_(data), n_(n), at_(journal.state_.UFileReadPos) {
+    ok_ = !journal_.path_.empty() &&
+          at_ + std::int64_t(n_) + kRecordOverhead <= std::int64_t(INT32_MAX);
+    if (ok_)
+        fd_ = ::open(journal_.path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ok_ = ok_ && fd_ >= 0;
+    buf_.reserve(kChunk);
+    put32(buf_, static_cast<std::int32_t>(n_));
+}
+
+UndoJournal::Writer::~Writer() {
+    if (!finished_)
+        Finish();
+}
+
+void UndoJournal::Writer::write(const char* p, std::size_t size) {
+    ok_ = ok_ && writeAt(fd_, at_, p, size);
+    at_ += static_cast<std::int64_t>(size);
+}
+
+void UndoJournal::Writer::spill(std::string_view piece) {
+    write(buf_.data(), buf_.size());
+    buf_.clear();
+    if (piece.size() < kChunk)
+        buf_.append(piece);
+    else
+        write(piece.data(), piece.size());
+}
+
+bool UndoJournal::Writer::Finish() {
+    if (finished_)
+        return ok_;
+    finished_ = true;
+    ok_ = ok_ && given_ == n_;
+    buf_ += recordTail(data_, static_cast<std::int32_t>(n_));
+    write(buf_.data(), buf_.size());
+    if (fd_ >= 0 && ::close(fd_) != 0)
+        ok_ = false;
+    fd_ = -1;
+    JournalState& state = journal_.state_;
+    if (!ok_) {
+        state = JournalState{};
+        return false;
+    }
+    state.UFileReadPos = state.RFileReadPos = static_cast<std::int32_t>(
+        std::int64_t(state.UFileReadPos) + std::int64_t(n_) + kRecordOverhead);
+    ++state.UndoCount;
+    state.RedoCount = 0;
+    return true;
+}
+
 // A record ending at `end` is sound when both its lengths agree, it lies
 // wholly inside the file and before `end`, and its kind is known.
 bool UndoJournal::readRecordEndingAt(int fd, std::int64_t end, std::int64_t size,

@@ -100,6 +100,43 @@ public:
     /// older records no longer match the text, so undoing them would damage
     /// it. Returns whether the record was written.
     bool Append(const UndoDataStruct& data, std::string_view text);
+    /// Appends one record like Append whose text of a known length is given
+    /// in pieces, written through a small buffer, so a long text (a
+    /// replace-all's span) is never held whole. Finish ends the record; a
+    /// writer left unfinished, or whose pieces do not add up to the length,
+    /// loses its record as a failed Append does.
+    class Writer {
+    public:
+        Writer(UndoJournal& journal, const UndoDataStruct& data, std::size_t n);
+        ~Writer();
+        Writer(const Writer&) = delete;
+        Writer& operator=(const Writer&) = delete;
+        void Put(std::string_view piece) {
+            given_ += piece.size();
+            if (buf_.size() + piece.size() <= kChunk)
+                buf_.append(piece);
+            else
+                spill(piece);
+        }
+        /// Writes the fixed part and moves the journal on; false (history
+        /// dropped) when anything could not be written.
+        bool Finish();
+
+    private:
+        static constexpr std::size_t kChunk = 64 * 1024;
+        void write(const char* p, std::size_t size);
+        void spill(std::string_view piece);
+
+        UndoJournal& journal_;
+        UndoDataStruct data_;
+        std::size_t n_;
+        std::size_t given_ = 0;
+        std::int64_t at_ = 0;
+        int fd_ = -1;
+        bool ok_ = false;
+        bool finished_ = false;
+        std::string buf_;
+    };
 
     /// Reads the record undo would reverse (the one ending at UFileReadPos).
     /// False when there is none or the journal cannot be read or does not
