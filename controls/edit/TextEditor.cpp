@@ -505,8 +505,19 @@ int TextEditor::ReplaceRanges(const std::vector<Range>& ranges, std::string_view
     for (int p = first.Index; p <= last.Index; ++p)
         if (model_.GetFlagTitle(p))
             return -1;
-    // Each range as byte offsets in the span's old text (paragraphs joined
-    // by CR LF), found from the paragraph sizes alone.
+    // The old text between two positions of the span, in pieces read from
+    // the paragraphs (paragraphs joined by CR LF).
+    auto emitOld = [&](StrNum a, StrNum b, auto& put) {
+        for (; a.Index < b.Index; a = {a.Index + 1, 0}) {
+            put(std::string_view(model_.Paragraph(a.Index))
+                    .substr(static_cast<std::size_t>(a.Offset)));
+            put("\r\n");
+        }
+        put(std::string_view(model_.Paragraph(b.Index))
+                .substr(static_cast<std::size_t>(a.Offset),
+                        static_cast<std::size_t>(b.Offset - a.Offset)));
+    };
+    // The sizes of the span before and after, from the paragraph sizes alone.
     std::size_t spanPos = 0; // byte offset in the old span of the position `walk`
     StrNum walk = first;
     auto offsetOf = [&](StrNum q) {
@@ -519,77 +530,92 @@ int TextEditor::ReplaceRanges(const std::vector<Range>& ranges, std::string_view
         walk = q;
         return spanPos;
     };
-    std::vector<std::pair<std::size_t, std::size_t>> cuts;
-    cuts.reserve(ranges.size());
     long long growth = 0; // what the new span has more than the old
+    bool changes = false;
     for (const Range& r : ranges) {
         const std::size_t a = offsetOf(r.from);
         const std::size_t b = offsetOf(r.to);
-        cuts.emplace_back(a, b);
         growth += static_cast<long long>(text.size()) - static_cast<long long>(b - a);
+        if (!changes)
+            changes = r.from.Index == r.to.Index
+                          ? std::string_view(model_.Paragraph(r.from.Index))
+                                    .substr(static_cast<std::size_t>(r.from.Offset), b - a) != text
+                          : rangeText(r.from, r.to) != text;
     }
-    const std::size_t oldSize = offsetOf(last);
-    const auto newSize = static_cast<std::size_t>(static_cast<long long>(oldSize) + growth);
-    // The record's text is the old span followed by the new one, built in
-    // one buffer: the old span copied from the paragraphs, the new one from
-    // the old with the ranges replaced. The buffer never grows, so reading
-    // its first part while appending is safe.
-    std::string recordText;
-    recordText.reserve(oldSize + newSize);
-    if (first.Index == last.Index) {
-        recordText.append(model_.Paragraph(first.Index), static_cast<std::size_t>(first.Offset),
-                          static_cast<std::size_t>(last.Offset - first.Offset));
-    } else {
-        recordText.append(model_.Paragraph(first.Index), static_cast<std::size_t>(first.Offset));
-        for (int p = first.Index + 1; p < last.Index; ++p)
-            recordText.append("\r\n").append(model_.Paragraph(p));
-        recordText.append("\r\n").append(model_.Paragraph(last.Index), 0,
-                                         static_cast<std::size_t>(last.Offset));
-    }
-    const char* const oldSpan = recordText.data();
-    bool changes = false;
-    std::size_t copied = 0;
-    for (const auto& [a, b] : cuts) {
-        recordText.append(oldSpan + copied, a - copied).append(text);
-        copied = b;
-        changes = changes || std::string_view(oldSpan + a, b - a) != text;
-    }
-    recordText.append(oldSpan + copied, oldSize - copied);
     if (!changes)
         return 0;
-    const std::string_view newSpan = std::string_view(recordText).substr(oldSize);
-    AppendRecord({undokind::Replace, model_.GetLineStrNum().Index, static_cast<int>(oldSize),
-                  first.Index, first.Offset},
-                 recordText);
+    const std::size_t oldSize = offsetOf(last);
+    const auto newSize = static_cast<std::size_t>(static_cast<long long>(oldSize) + growth);
+    // The record's text is the old span followed by the new one, streamed
+    // to the journal from the paragraphs and the ranges.
+    auto emitNew = [&](auto& put) {
+        StrNum at = first;
+        for (const Range& r : ranges) {
+            emitOld(at, r.from, put);
+            put(text);
+            at = r.to;
+        }
+        emitOld(at, last, put);
+    };
+    const UndoDataStruct record{undokind::Replace, model_.GetLineStrNum().Index,
+                                static_cast<int>(oldSize), first.Index, first.Offset};
+    {
+        UndoJournal::Writer writer(journal_, record, oldSize + newSize);
+        auto put = [&](std::string_view piece) { writer.Put(piece); };
+        emitOld(first, last, put);
+        emitNew(put);
+        if (!writer.Finish() && journalFailed_)
+            journalFailed_();
+    }
     model_.SetSelectionFlag(false);
     const bool withinParagraphs =
         !hasLineBreak(text) && std::all_of(ranges.begin(), ranges.end(), [](const Range& r) {
             return r.from.Index == r.to.Index;
         });
     if (withinParagraphs) {
-        // Only the paragraphs with hits change, each rebroken once.
+        // Only the paragraphs with hits change, each built in one buffer and
+        // rebroken once, or not at all when every hit of it is replaced by
+        // text that breaks alike (the verdict is kept for repeated hits).
+        std::string para;
+        std::string judged; // the hit text the verdict is for
+        bool alike = false;
+        bool judgedOnce = false;
         for (std::size_t i = 0; i < ranges.size();) {
             const int p = ranges[i].from.Index;
             const std::string& old = model_.Paragraph(p);
-            std::string para;
+            para.clear();
             para.reserve(old.size());
+            bool keepBreaks = true;
             std::size_t copied = 0;
             for (; i < ranges.size() && ranges[i].from.Index == p; ++i) {
                 const auto a = static_cast<std::size_t>(ranges[i].from.Offset);
+                const auto b = static_cast<std::size_t>(ranges[i].to.Offset);
+                if (keepBreaks) {
+                    const std::string_view hit = std::string_view(old).substr(a, b - a);
+                    if (!judgedOnce || hit != judged) {
+                        judged.assign(hit);
+                        alike = model_.BreaksAlike(hit, text);
+                        judgedOnce = true;
+                    }
+                    keepBreaks = alike;
+                }
                 para.append(old, copied, a - copied).append(text);
-                copied = static_cast<std::size_t>(ranges[i].to.Offset);
+                copied = b;
             }
             para.append(old, copied, std::string::npos);
-            model_.SetParagraphText(p, std::move(para));
+            model_.AssignParagraphText(p, para, keepBreaks);
         }
     } else {
+        std::string newSpan;
+        newSpan.reserve(newSize);
+        auto put = [&](std::string_view piece) { newSpan.append(piece); };
+        emitNew(put);
         if (!(first == last))
             removeRange(first, last);
         if (!newSpan.empty())
             insertText(first, newSpan);
+        changes_.clear();
     }
-    changes_.clear();
-    changes_.reserve(2 * ranges.size()); // a removal and an insertion per range
     // The listener hears of the ranges one after the other, each in the
     // positions of the text the earlier ones left.
     const auto lines = splitLines(text);
@@ -605,21 +631,21 @@ int TextEditor::ReplaceRanges(const std::vector<Range>& ranges, std::string_view
     for (const Range& r : ranges) {
         const StrNum from = now(r.from);
         const StrNum to = now(r.to);
-        if (!(from == to))
-            changes_.push_back({false, from, to});
+        if (listener_ && !(from == to))
+            listener_->TextRemoved(from, to);
         StrNum end = from;
         if (!text.empty()) {
             end = textBreaks == 0
                       ? StrNum{from.Index, from.Offset + static_cast<int>(text.size())}
                       : StrNum{from.Index + textBreaks, static_cast<int>(lines.back().size())};
-            changes_.push_back({true, from, end});
+            if (listener_)
+                listener_->TextInserted(from, end);
         }
         parShift += textBreaks - (r.to.Index - r.from.Index);
         lastOldEnd = r.to;
         lastNewEnd = end;
     }
     placeCaret(lastNewEnd);
-    notify();
     return 1;
 }
 

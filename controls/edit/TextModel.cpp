@@ -244,6 +244,50 @@ void TextModel::SetParagraphText(int p, std::string text) {
     RebreakParagraph(p);
 }
 
+void TextModel::AssignParagraphText(int p, std::string_view text, bool keepBreaks) {
+    Para& para = paras_[static_cast<std::size_t>(p)];
+    keepBreaks = keepBreaks && para.Text.size() == text.size();
+    para.Text.assign(text);
+    if (!keepBreaks) {
+        RebreakParagraph(p);
+        return;
+    }
+    const int count = counts_.Count(p);
+    shiftAfterRebreak(p, 0);
+    if (observer_)
+        observer_->ParagraphRebroken(p, count, count);
+}
+
+bool TextModel::BreaksAlike(std::string_view a, std::string_view b) const {
+    if (a.empty() || b.empty())
+        return a.size() == b.size();
+    // A lone lead byte before the piece pairs with a first byte that can trail.
+    if (platform::isTrailByte(static_cast<unsigned char>(a[0])) !=
+        platform::isTrailByte(static_cast<unsigned char>(b[0])))
+        return false;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    int la = 0;
+    int lb = 0;
+    while (i < a.size() && j < b.size()) {
+        const int ka = charKeyAt(a, i, la);
+        const int kb = charKeyAt(b, j, lb);
+        if (la != lb)
+            return false;
+        // A lone lead byte might pair with the byte after the piece.
+        if (la == 1 && (platform::isLeadByte(static_cast<unsigned char>(a[i])) ||
+                        platform::isLeadByte(static_cast<unsigned char>(b[j]))))
+            return false;
+        if (ka != kb && (widths_.charWidth(a, i, la) != widths_.charWidth(b, j, lb) ||
+                         top_.Contains(a, i) != top_.Contains(b, j) ||
+                         bottom_.Contains(a, i) != bottom_.Contains(b, j)))
+            return false;
+        i += static_cast<std::size_t>(la);
+        j += static_cast<std::size_t>(lb);
+    }
+    return i == a.size() && j == b.size();
+}
+
 void TextModel::InsertParagraphs(int p, const std::vector<ParagraphEntry>& list,
                                  const std::function<void(int, int)>& progress) {
     if (list.empty())

@@ -136,6 +136,16 @@ public:
 
     // --- editing primitives (each rebreaks what it changes) -------------------
     void SetParagraphText(int p, std::string text);
+    /// Copies text into paragraph p (reusing its storage). With
+    /// keepBreaks the caller knows the display lines start where they did
+    /// (see BreaksAlike) and the paragraph is not broken again; the
+    /// observer hears of it as of a rebreak either way.
+    void AssignParagraphText(int p, std::string_view text, bool keepBreaks);
+    /// Whether putting b in place of a (whole characters, standing in a
+    /// paragraph) leaves every line start of that paragraph where it was:
+    /// character by character the same byte lengths, widths and kinsoku
+    /// classes, and nothing that could join a neighbouring byte.
+    bool BreaksAlike(std::string_view a, std::string_view b) const;
     /// Inserts paragraphs before index p; progress is told after each is broken.
     void InsertParagraphs(int p, const std::vector<ParagraphEntry>& list,
                           const std::function<void(int, int)>& progress = {});

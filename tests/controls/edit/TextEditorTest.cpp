@@ -671,3 +671,57 @@ TEST_F(TextEditorTest, ReplacingRangesIsOneStep) {
     EXPECT_EQ(ed.ReplaceRanges({{{0, 0}, {1, 2}}}, "x"), -1);
     EXPECT_EQ(paragraphs(m), (std::vector<std::string>{"T", "あい"}));
 }
+
+// A replace-all's record is the old span then the new one, byte for byte,
+// also when the span is longer than the journal writes at once.
+TEST_F(TextEditorTest, AReplaceRecordHoldsTheOldSpanThenTheNew) {
+    const std::string body(70000, 'x');
+    load({"xaby", "a" + body + "a", "az"});
+    ASSERT_EQ(
+        ed.ReplaceRanges(
+            {{{0, 1}, {0, 2}}, {{1, 0}, {1, 1}}, {{1, 70001}, {1, 70002}}, {{2, 0}, {2, 1}}}, "QQ"),
+        1);
+    const std::string before = "aby\r\na" + body + "a\r\na";
+    const std::string after = "QQby\r\nQQ" + body + "QQ\r\nQQ";
+    EXPECT_EQ(readFile(dir / "a.tmp"),
+              record(undokind::Replace, 0, static_cast<int>(before.size()), 0, 1, before + after));
+    ASSERT_TRUE(ed.Undo());
+    EXPECT_EQ(m.GetText(), "xaby\r\na" + body + "a\r\naz\r\n");
+}
+
+// Whatever the replacement, the replaced paragraphs end up with the display
+// lines a fresh layout of their new text gives, after the edit and after
+// undo and redo; a replacement that breaks alike skips the rebreak.
+TEST_F(TextEditorTest, ReplacedParagraphsBreakAsAFreshLayout) {
+    auto sameAsFresh = [&](const char* when) {
+        TextModel fresh;
+        fresh.SetLineLength(8);
+        fresh.SetParagraphList(m.GetParagraphList());
+        ASSERT_EQ(m.LineCount(), fresh.LineCount()) << when;
+        for (int p = 0; p < m.ParagraphCount(); ++p)
+            EXPECT_EQ(m.LineStarts(p), fresh.LineStarts(p)) << when << ", paragraph " << p;
+    };
+    const std::string hit = sj("の");
+    // Same width, wider, as many bytes in other characters, a character that
+    // may not begin a line, one that may not end one, nothing.
+    for (const char* to : {"ノ", "のの", "ab", "。", "「", ""}) {
+        SCOPED_TRACE(to);
+        load({"のあのいのうのえのお。のかのきの", "くの"});
+        std::vector<TextEditor::Range> ranges;
+        for (int p = 0; p < m.ParagraphCount(); ++p)
+            for (auto at = m.Paragraph(p).find(hit); at != std::string::npos;
+                 at = m.Paragraph(p).find(hit, at + hit.size()))
+                ranges.push_back(
+                    {{p, static_cast<int>(at)}, {p, static_cast<int>(at + hit.size())}});
+        ASSERT_EQ(ed.ReplaceRanges(ranges, sj(to)), 1);
+        sameAsFresh("replaced");
+        ASSERT_TRUE(ed.Undo());
+        sameAsFresh("undone");
+        ASSERT_TRUE(ed.Redo());
+        sameAsFresh("redone");
+    }
+    EXPECT_TRUE(m.BreaksAlike(sj("の"), sj("ノ")));
+    EXPECT_FALSE(m.BreaksAlike(sj("の"), sj("。")));
+    EXPECT_FALSE(m.BreaksAlike(sj("の"), "ab"));
+    EXPECT_FALSE(m.BreaksAlike("a", "\x82")); // a lone lead byte may pair with the next
+}
