@@ -126,9 +126,8 @@ std::vector<ParagraphEntry> paragraphsOf(const std::string& text) {
     return out;
 }
 
-void BM_ReplaceAllIn1MB(benchmark::State& state) {
+void replaceAllIn1MB(benchmark::State& state, const std::string& r) {
     const std::string w = sj("の");
-    const std::string r = sj("ノ");
     QTemporaryDir dir;
     const auto list = paragraphsOf(bigItem());
     std::int64_t hits = 0, steps = 0, bytes = 0;
@@ -159,6 +158,16 @@ void BM_ReplaceAllIn1MB(benchmark::State& state) {
     state.counters["hits"] = static_cast<double>(hits);
     state.counters["journal_steps"] = static_cast<double>(steps);
     state.counters["journal_bytes"] = static_cast<double>(bytes);
+}
+
+// "ノ" is as wide as "の": the hit paragraphs keep their line breaks.
+void BM_ReplaceAllIn1MB(benchmark::State& state) {
+    replaceAllIn1MB(state, sj("ノ"));
+}
+
+// A wider replacement: every hit paragraph is broken again.
+void BM_ReplaceAllWiderIn1MB(benchmark::State& state) {
+    replaceAllIn1MB(state, sj("ノノ"));
 }
 
 // One full relayout of the 1 MB item: what the replace-all's rebreak costs
@@ -259,6 +268,7 @@ BENCHMARK(BM_FindAllDialog)
 BENCHMARK(BM_RawOnigLoop)->Args({1, 0})->Args({1, 1})->Args({1, 2})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawFindLoop)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAllIn1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReplaceAllWiderIn1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FullRelayout1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebreakHitParagraphs1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildReplacedOnce)->Unit(benchmark::kMillisecond);
