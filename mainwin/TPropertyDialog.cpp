@@ -41,6 +41,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -146,6 +148,24 @@ private:
     std::function<void(int, int)> m_clicked;
 };
 
+/// A spin box that shows only its arrows: its value counts for nothing but
+/// the direction of a step.
+class ArrowSpin : public QSpinBox {
+public:
+    ArrowSpin() {
+        // As wide as the style's arrow buttons and a little frame.
+        QStyleOptionSpinBox option;
+        initStyleOption(&option);
+        option.rect = QRect(0, 0, 100, sizeHint().height());
+        const QRect up =
+            style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, this);
+        setFixedWidth(100 - up.left() + 4);
+    }
+
+protected:
+    QString textFromValue(int) const override { return QString(); }
+};
+
 /// The progress bar as the editor draws it along its bottom edge: the
 /// background strip and a bar filled part of the way, greyed when hidden.
 class ProgressPreview : public QWidget {
@@ -211,6 +231,7 @@ TPropertyDialog::TPropertyDialog(const PropertyData& data, int editorWidth, int 
 
     m_nav = named(new QTreeWidget, "TreeView");
     m_nav->setHeaderHidden(true);
+    m_nav->setRootIsDecorated(false); // one level: no room kept for branch marks
     m_nav->setFixedWidth(150);
     const char* entries[EntryCount] = {"一般",
                                        "ラベル構成",
@@ -267,6 +288,9 @@ TPropertyDialog::TPropertyDialog(const PropertyData& data, int editorWidth, int 
     auto* top = new QVBoxLayout(this);
     top->addLayout(body, 1);
     top->addLayout(buttons);
+    // The size the largest pages need, so that the dialog keeps its size
+    // while the pages are made one by one.
+    resize(860, 600);
 
     connect(m_nav, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item)
@@ -552,9 +576,11 @@ QWidget* TPropertyDialog::buildLabelView() {
         m_memos[static_cast<std::size_t>(i)]->installEventFilter(this);
         f->addRow(QString::fromUtf8(memoCaptions[i]), m_memos[static_cast<std::size_t>(i)]);
     }
-    // The arrows: a spin box 0-200 that wraps; only the direction of a step counts.
+    // The arrows: a spin box 0-200 that wraps; only the direction of a step
+    // counts, so it shows no number and is no wider than its arrows.
     auto arrow = [this](const char* name, bool x) {
-        auto* s = named(new QSpinBox, name);
+        auto* s = named(new ArrowSpin, name);
+        s->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         s->setRange(0, 200);
         s->setWrapping(true);
         s->setValue(100);
@@ -1090,8 +1116,10 @@ QWidget* TPropertyDialog::buildTextTools() {
     QGroupBox* scroll = group(QStringLiteral("自動スクロール"), "GroupBoxTxtAutoScroll");
     auto* sl = new QHBoxLayout(scroll);
     m_autoScroll = named(new QLineEdit, "EditAutoScroll");
+    m_autoScroll->setFixedWidth(80);
     sl->addWidget(m_autoScroll);
     sl->addWidget(new QLabel(QStringLiteral("ミリ秒ごとに１行")));
+    sl->addStretch();
     connect(m_autoScroll, &QLineEdit::textEdited, this, [this](const QString& text) {
         const std::optional<std::int32_t> n = autoScrollFromText(text);
         if (!n) {
@@ -1106,8 +1134,10 @@ QWidget* TPropertyDialog::buildTextTools() {
     QGroupBox* wheel = group(QStringLiteral("マウスホイール"), "GroupBoxWheel");
     auto* wl = new QHBoxLayout(wheel);
     m_wheel = named(new QLineEdit, "EditWheel");
+    m_wheel->setFixedWidth(80);
     wl->addWidget(m_wheel);
     wl->addWidget(new QLabel(QStringLiteral("行単位で移動")));
+    wl->addStretch();
     connect(m_wheel, &QLineEdit::editingFinished, this, [this] {
         const std::optional<std::int32_t> n = wheelGapFromText(m_wheel->text());
         if (!n)
@@ -1228,8 +1258,10 @@ QWidget* TPropertyDialog::buildFile() {
     sl->addWidget(m_autoSave);
     auto* row = new QHBoxLayout;
     m_autoSaveSeconds = named(new QLineEdit, "EditAutoSave");
+    m_autoSaveSeconds->setFixedWidth(80);
     row->addWidget(m_autoSaveSeconds);
     row->addWidget(new QLabel(QStringLiteral("秒ごと（有効範囲：60～3600秒）")));
+    row->addStretch();
     sl->addLayout(row);
     sl->addWidget(new QLabel(QStringLiteral("保存先")));
     m_autoSaveAppDir =
