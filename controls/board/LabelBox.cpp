@@ -270,8 +270,14 @@ void TLabelBox::DrawLabel(QPainter& p, const Label_Data& label, bool selected) c
     const QRect inner = titleRect(r, th);
     if (inner.isEmpty())
         return;
-    const QString title = QFontMetrics(p.font()).elidedText(
-        platform::toUnicode(label.title), Qt::ElideRight, inner.width(), Qt::TextSingleLine);
+    const QString full = platform::toUnicode(label.title);
+    QString title =
+        QFontMetrics(p.font()).elidedText(full, Qt::ElideRight, inner.width(), Qt::TextSingleLine);
+    // A card too narrow for even one character and the ellipsis (a new
+    // card is 30 pixels wide) shows the title's first character rather than
+    // the ellipsis alone.
+    if (title == QStringLiteral("…") && full != title)
+        title = full.left(full.at(0).isHighSurrogate() ? 2 : 1);
     p.save();
     p.setClipRect(inner, Qt::IntersectClip);
     p.setPen(fontColor_);
