@@ -2,7 +2,8 @@
 // 1.1 MB corpus novel: (a) a bare TSEdit relayout after a font change;
 // (b) the dialog's OK with only the editor font changed, that text
 // current, transfer back included; (c) opening the dialog on the 300-item
-// corpus document (working copy, eleven pages, preview tree and icons).
+// corpus document (working copy and the first page), and the same with all
+// eleven pages made (preview tree and icons included).
 
 #include "BenchCorpus.h"
 #include "BenchWindow.h"
@@ -60,6 +61,8 @@ void BM_DialogOkWithEditorFont(benchmark::State& state) {
         return std::optional<QFont>(g);
     });
     mainwin::TFormMain::setPropertyRunner([](mainwin::TPropertyDialog& d) {
+        // As the user does: the text colour page, its font button, OK.
+        d.showEntry(mainwin::TPropertyDialog::TextColors);
         d.findChild<QPushButton*>(QStringLiteral("ButtonTxtFont"))->click();
         d.ButtonOKClick();
     });
@@ -83,5 +86,19 @@ void BM_OpenDialog300Items(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenDialog300Items)->Unit(benchmark::kMillisecond);
+
+// The same with every page made, as when the user looks at all eleven
+// entries: the preview tree and icon sheet of the 300 items included.
+void BM_OpenDialog300ItemsAllPages(benchmark::State& state) {
+    bench::BenchWindow w(bench::corpusTexts(300));
+    for (auto _ : state) {
+        mainwin::TPropertyDialog d(w.form->propertyData(), w.form->editor()->width(),
+                                   w.form->editor()->height(), w.form->outlineFromTree(),
+                                   w.form.get(), w.form->iconPlaces());
+        d.buildAllPages();
+        benchmark::DoNotOptimize(d.data());
+    }
+}
+BENCHMARK(BM_OpenDialog300ItemsAllPages)->Unit(benchmark::kMillisecond);
 
 } // namespace

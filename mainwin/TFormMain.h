@@ -427,13 +427,25 @@ private:
     bool closeQuestionAnswer(const QString& word);
     void applyAppSettings();
     void applyDisplaySettings();
+    /// The settings of m_appSettings that differ from `shown` (what the
+    /// window, the views and the editor show now), and only those: an
+    /// unchanged value costs nothing, an unchanged font no re-layout.
+    void applyChangedSettings(const core::QyrethSettings& shown);
+    /// The editor's margins, spacing and line-breaking characters, each set
+    /// only when it differs from the editor's (each re-breaks the text).
+    void applyEditorLayout();
     void applyShortCuts();
     void connectPropertyCommand();
     void setItemLabel(std::size_t index, const PropertyLabel& label);
     void previewProperties(const PropertyData& data);
-    void takeProperties(const PropertyData& data, bool ok, const std::string& title, int firstLine);
+    /// shown: what the window shows when the dialog closes; only values
+    /// that differ from it are applied. Null after a preview: everything is.
+    void takeProperties(const PropertyData& data, bool ok, const std::string& title, int firstLine,
+                        const PropertyData* shown);
     void collectAppSettings();
-    void applyViewLook(const core::QyrethSettings& d);
+    /// shown: the values in effect; a group of values equal to them is
+    /// left alone. Null sets everything.
+    void applyViewLook(const core::QyrethSettings& d, const core::QyrethSettings* shown = nullptr);
     /// Auto-save, the auto-scroll interval, untitled data and the print
     /// folder choice (the part of applyViewLook a preview leaves alone).
     void applyTimersAndChoices(const core::QyrethSettings& d);

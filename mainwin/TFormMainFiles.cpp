@@ -118,6 +118,19 @@ void TFormMain::applyDisplaySettings() {
     resize(s.Width, s.Height);
     const int total = m_splitter->width();
     m_splitter->setSizes({s.LeftPanelWidth, std::max(100, total - s.LeftPanelWidth)});
+    applyEditorLayout();
+    // A page size of 0 from a file would divide by zero.
+    m_appSettings.DefinablePageStrs = core::ClampPageSize(s.DefinablePageStrs);
+    m_appSettings.DefinablePageLines = core::ClampPageSize(s.DefinablePageLines);
+    applyViewLook(s);
+    setWritingDirection(s.VerticalWriting);
+    // A document brings its tool-bar switch with it.
+    if (s.ToolBar != m_toolBarsShown)
+        ShowToolBars(s.ToolBar, largeSize());
+}
+
+void TFormMain::applyEditorLayout() {
+    const core::QyrethSettings& s = m_appSettings;
     // Each of these re-breaks the whole text: only a changed value is set.
     if (m_textMain->GetForbiddenLineTop() != s.ForbiddenLineTop)
         m_textMain->SetForbiddenLineTop(s.ForbiddenLineTop);
@@ -131,14 +144,6 @@ void TFormMain::applyDisplaySettings() {
         m_textMain->SetEndMargin(s.EndMargin);
     if (m_textMain->GetCharacterExtra() != s.CharacterExtra)
         m_textMain->SetCharacterExtra(s.CharacterExtra);
-    // A page size of 0 from a file would divide by zero.
-    m_appSettings.DefinablePageStrs = core::ClampPageSize(s.DefinablePageStrs);
-    m_appSettings.DefinablePageLines = core::ClampPageSize(s.DefinablePageLines);
-    applyViewLook(s);
-    setWritingDirection(s.VerticalWriting);
-    // A document brings its tool-bar switch with it.
-    if (s.ToolBar != m_toolBarsShown)
-        ShowToolBars(s.ToolBar, largeSize());
 }
 
 void TFormMain::RebuildViews(const core::TreeOutline& outline) {

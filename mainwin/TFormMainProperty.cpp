@@ -112,13 +112,23 @@ void TFormMain::PropertyExecute() {
 
     TPropertyDialog dialog(propertyData(), m_textMain->width(), m_textMain->height(),
                            outlineFromTree(), this, iconPlaces());
+    // What the window shows while the dialog is open: the values it was
+    // opened with and the labels nudged since. A preview shows more than
+    // can be told apart cheaply, so after one everything is set again.
+    PropertyData shown = dialog.backup();
+    bool previewed = false;
     dialog.selectLabel(static_cast<int>(m_doc.CurIndex));
     connect(&dialog, &TPropertyDialog::applyRequested, this,
-            [this](const PropertyData& p) { previewProperties(p); });
+            [this, &previewed](const PropertyData& p) {
+                previewed = true;
+                previewProperties(p);
+            });
     connect(&dialog, &TPropertyDialog::labelNudged, this,
-            [this](int index, const PropertyLabel& l) {
+            [this, &shown](int index, const PropertyLabel& l) {
                 if (index >= 0 && static_cast<std::size_t>(index) < m_doc.Data.size()) {
                     setItemLabel(static_cast<std::size_t>(index), l);
+                    if (static_cast<std::size_t>(index) < shown.Labels.size())
+                        shown.Labels[static_cast<std::size_t>(index)] = l;
                     m_labelBox->update();
                 }
             });
@@ -127,7 +137,8 @@ void TFormMain::PropertyExecute() {
     else
         dialog.exec();
     const bool ok = dialog.result() == QDialog::Accepted;
-    takeProperties(ok ? dialog.data() : dialog.backup(), ok, title, firstLine);
+    takeProperties(ok ? dialog.data() : dialog.backup(), ok, title, firstLine,
+                   previewed ? nullptr : &shown);
     if (!ok && !modified) {
         // Cancel leaves the document as it was, previews and nudges included.
         m_doc.Modified = false;
@@ -135,33 +146,51 @@ void TFormMain::PropertyExecute() {
     }
 }
 
-void TFormMain::takeProperties(const PropertyData& p, bool ok, const std::string& title,
-                               int firstLine) {
-    const core::QyrethSettings old = m_appSettings;
-    const core::CountUnit unit = defaultCountUnit();
-    core::QyrethSettings s = p.Settings;
-    // Bars: a hidden bar is kept out of sight, a shown one above the
-    // control bar comes back at its top.
-    for (std::size_t i = 0; i < p.ToolBarShown.size(); ++i) {
+namespace {
+
+/// The settings as the window keeps them: a hidden bar is kept out of
+/// sight, a shown one above the control bar comes back at its top, and the
+/// bar's grip entry says whether the bar is shown at all.
+core::QyrethSettings withBarsShown(core::QyrethSettings s,
+                                   const std::array<bool, core::kToolBarCount>& shown) {
+    for (std::size_t i = 0; i < shown.size(); ++i) {
         core::ToolBarPos& pos = s.ToolBarPositions[i];
-        // The bar's grip entry says whether the bar is shown at all.
         s.ToolButtonVisible[static_cast<std::size_t>(toolBarFirstEntry(static_cast<int>(i)))] =
-            p.ToolBarShown[i];
-        if (!p.ToolBarShown[i])
+            shown[i];
+        if (!shown[i])
             pos.Top = -100;
         else if (pos.Top < 0)
             pos.Top = 0;
     }
+    return s;
+}
+
+} // namespace
+
+void TFormMain::takeProperties(const PropertyData& p, bool ok, const std::string& title,
+                               int firstLine, const PropertyData* shown) {
+    const core::QyrethSettings old = m_appSettings;
+    const core::CountUnit unit = defaultCountUnit();
+    const core::QyrethSettings s = withBarsShown(p.Settings, p.ToolBarShown);
     m_appSettings = s;
     if (s.RubyFileMode != old.RubyFileMode &&
         !SwitchRubyStorage(old.RubyFileMode ? 1 : 0, s.RubyFileMode ? 1 : 0))
         m_appSettings.RubyFileMode = old.RubyFileMode;
     if (s.ShortCuts != old.ShortCuts)
         applyShortCuts();
-    applyDisplaySettings();
-    applyToolBarSettings(m_appSettings);
+    if (shown) {
+        applyChangedSettings(withBarsShown(shown->Settings, shown->ToolBarShown));
+    } else {
+        applyDisplaySettings();
+        applyToolBarSettings(m_appSettings);
+    }
 
+    // Labels as they are shown are left alone; the others take the
+    // dialog's values. The records follow the board's order (a nudged
+    // label may have moved past another).
     for (std::size_t i = 0; i < p.Labels.size() && i < m_doc.Data.size(); ++i) {
+        if (shown && i < shown->Labels.size() && p.Labels[i] == shown->Labels[i])
+            continue;
         setItemLabel(i, p.Labels[i]);
         const int icon = m_listView->FindCaption(m_doc.Data[i].Title);
         if (icon < 0)
@@ -180,7 +209,8 @@ void TFormMain::takeProperties(const PropertyData& p, bool ok, const std::string
     m_textMain->SetFirstLine(firstLine);
     if (defaultCountUnit() != unit)
         menuToolCountResetClick();
-    if (m_appSettings.NodeExpand)
+    // The tree opens fully when expanding was asked for in the dialog.
+    if (m_appSettings.NodeExpand && (!shown || !shown->Settings.NodeExpand))
         m_treeView->expandAll();
     if (ok)
         markModified();

@@ -23,6 +23,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -116,31 +117,56 @@ void TFormMain::applyShortCuts() {
     SetShortCuts(table);
 }
 
-void TFormMain::applyViewLook(const core::QyrethSettings& d) {
-    m_labelBox->setFont(storedFont(d.LblFontName, d.LblFontSize));
-    m_labelBox->SetFontColor(platform::toQColor(d.LblFontColor));
-    m_labelBox->SetColor(platform::toQColor(d.LblBkColor));
-    m_labelBox->SetFillMode(d.LblLabelFill);
+namespace {
+
+/// Whether any of the members differs between d and shown (always when
+/// there is nothing shown to compare with).
+template <class... M>
+bool differs(const core::QyrethSettings& d, const core::QyrethSettings* shown, M... members) {
+    return !shown || ((d.*members != shown->*members) || ...);
+}
+
+} // namespace
+
+void TFormMain::applyViewLook(const core::QyrethSettings& d, const core::QyrethSettings* shown) {
+    using S = core::QyrethSettings;
+    if (differs(d, shown, &S::LblFontName, &S::LblFontSize))
+        m_labelBox->setFont(storedFont(d.LblFontName, d.LblFontSize));
+    if (differs(d, shown, &S::LblFontColor))
+        m_labelBox->SetFontColor(platform::toQColor(d.LblFontColor));
+    if (differs(d, shown, &S::LblBkColor))
+        m_labelBox->SetColor(platform::toQColor(d.LblBkColor));
+    if (differs(d, shown, &S::LblLabelFill))
+        m_labelBox->SetFillMode(d.LblLabelFill);
     m_doc.DefaultLabelWidth = d.DefaultLabelWidth;
-    setTreeLook(*m_treeView, d);
-    setIconLook(*m_listView, d);
+    if (differs(d, shown, &S::TreFontName, &S::TreFontSize, &S::TreFontColor, &S::TreBkColor,
+                &S::NodeLength))
+        setTreeLook(*m_treeView, d);
+    if (differs(d, shown, &S::IcoFontName, &S::IcoFontSize, &S::IcoFontColor, &S::IcoBkColor,
+                &S::FlatScrollBars))
+        setIconLook(*m_listView, d);
     if (const QFont f = storedFont(d.DefaultFontName, d.DefaultFontSize); f != m_textMain->font())
         m_textMain->setFont(f);
+    // Colours and the small switches only repaint.
     m_textMain->SetFontColor(d.DefaultFontColor);
     m_textMain->SetColor(d.DefaultBkColor);
     m_textMain->SetEOLColor(d.EOFColor);
     m_textMain->SetTitleColor(d.TitleColor);
     m_textMain->SetSelColor(d.SelColor);
     m_textMain->SetSelBkColor(d.SelBkColor);
-    m_textMain->SetProgressBar(d.ProgressBar);
+    if (differs(d, shown, &S::ProgressBar))
+        m_textMain->SetProgressBar(d.ProgressBar);
     m_textMain->SetProgressColor(d.ProgressColor);
     m_textMain->SetProgressBkColor(d.ProgressBkColor);
     setRubyLook(*m_textMain, d);
     m_textMain->SetRubyDiv(d.RubyDiv);
-    m_textMain->SetCompositionFont(storedFont(d.CompFontName, d.CompFontSize));
+    if (differs(d, shown, &S::CompFontName, &S::CompFontSize))
+        m_textMain->SetCompositionFont(storedFont(d.CompFontName, d.CompFontSize));
     m_textMain->SetCompositionFontColor(d.CompFontColor);
     m_textMain->SetCompositionColor(d.CompBkColor);
-    m_textMain->SetCompositionClauseFont(storedFont(d.CompClauseFontName, d.CompClauseFontSize));
+    if (differs(d, shown, &S::CompClauseFontName, &S::CompClauseFontSize))
+        m_textMain->SetCompositionClauseFont(
+            storedFont(d.CompClauseFontName, d.CompClauseFontSize));
     m_textMain->SetCompositionClauseFontColor(d.CompClauseFontColor);
     m_textMain->SetCompositionClauseColor(d.CompClauseBkColor);
     m_textMain->SetCaretWeight(static_cast<short>(d.CaretWeight));
@@ -148,6 +174,25 @@ void TFormMain::applyViewLook(const core::QyrethSettings& d) {
     m_textMain->SetPosToStrNumMode(d.PosToStrNumMode);
     m_textMain->SetWheelGap(d.WheelGap);
     applyTimersAndChoices(d);
+}
+
+void TFormMain::applyChangedSettings(const core::QyrethSettings& shown) {
+    using S = core::QyrethSettings;
+    const S& s = m_appSettings;
+    if (differs(s, &shown, &S::Width, &S::Height))
+        resize(s.Width, s.Height);
+    if (differs(s, &shown, &S::Width, &S::Height, &S::LeftPanelWidth)) {
+        const int total = m_splitter->width();
+        m_splitter->setSizes({s.LeftPanelWidth, std::max(100, total - s.LeftPanelWidth)});
+    }
+    applyEditorLayout();
+    m_appSettings.DefinablePageStrs = core::ClampPageSize(s.DefinablePageStrs);
+    m_appSettings.DefinablePageLines = core::ClampPageSize(s.DefinablePageLines);
+    applyViewLook(s, &shown);
+    setWritingDirection(s.VerticalWriting);
+    if (differs(s, &shown, &S::ToolBar, &S::UIDefaultSize, &S::PopHint, &S::ToolBarPositions,
+                &S::ToolButtonVisible))
+        applyToolBarSettings(s);
 }
 
 void TFormMain::applyTimersAndChoices(const core::QyrethSettings& d) {

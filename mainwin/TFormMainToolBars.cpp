@@ -245,7 +245,9 @@ void TFormMain::LayoutLabelPanel() {
     QFont font = m_comboBoxLThick->font();
     font.setPointSize(large ? 9 : 8);
     m_comboBoxLThick->setFont(font);
-    m_comboBoxLThick->setFixedSize(31, height);
+    // 31 pixels, or wider when the style's drop-down arrow leaves too little
+    // room for "3pt".
+    m_comboBoxLThick->setFixedSize(std::max(31, m_comboBoxLThick->sizeHint().width()), height);
     // The four memos share the rest of the width equally (their stretch).
     for (QLineEdit* memo : m_memos) {
         memo->setFont(font);

@@ -27,6 +27,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequenceEdit>
@@ -40,6 +41,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -145,6 +148,24 @@ private:
     std::function<void(int, int)> m_clicked;
 };
 
+/// A spin box that shows only its arrows: its value counts for nothing but
+/// the direction of a step.
+class ArrowSpin : public QSpinBox {
+public:
+    ArrowSpin() {
+        // As wide as the style's arrow buttons and a little frame.
+        QStyleOptionSpinBox option;
+        initStyleOption(&option);
+        option.rect = QRect(0, 0, 100, sizeHint().height());
+        const QRect up =
+            style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, this);
+        setFixedWidth(100 - up.left() + 4);
+    }
+
+protected:
+    QString textFromValue(int) const override { return QString(); }
+};
+
 /// The progress bar as the editor draws it along its bottom edge: the
 /// background strip and a bar filled part of the way, greyed when hidden.
 class ProgressPreview : public QWidget {
@@ -203,13 +224,14 @@ TPropertyDialog::TPropertyDialog(const PropertyData& data, int editorWidth, int 
                                  const core::TreeOutline& outline, QWidget* parent,
                                  const std::vector<QPoint>& iconPlaces)
     : QDialog(parent), m_data(data), m_backup(data), m_editorWidth(std::max(1, editorWidth)),
-      m_editorHeight(std::max(1, editorHeight)) {
+      m_editorHeight(std::max(1, editorHeight)), m_outline(outline), m_iconPlaces(iconPlaces) {
     setObjectName(QStringLiteral("PropertyDialog"));
     setWindowTitle(QStringLiteral("プロパティ設定"));
     setModal(true);
 
     m_nav = named(new QTreeWidget, "TreeView");
     m_nav->setHeaderHidden(true);
+    m_nav->setRootIsDecorated(false); // one level: no room kept for branch marks
     m_nav->setFixedWidth(150);
     const char* entries[EntryCount] = {"一般",
                                        "ラベル構成",
@@ -225,17 +247,20 @@ TPropertyDialog::TPropertyDialog(const PropertyData& data, int editorWidth, int 
     for (const char* e : entries)
         m_nav->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromUtf8(e)}));
 
+    // The pages are filled when first shown: most uses of the dialog look
+    // at one or two of them, and the controls of all eleven entries cost
+    // more to make than OK costs to apply.
     m_pages = named(new QStackedWidget, "PageControlProperty");
-    m_pages->addWidget(named(buildGeneral(), "TabSheetGeneral"));
-    m_pages->addWidget(named(buildLabelView(), "TabSheetScr"));
-    m_pages->addWidget(named(buildTreeView(outline, iconPlaces), "TabSheetTre"));
-    m_pages->addWidget(named(buildTextColors(), "TabSheetTxtColor"));
-    m_pages->addWidget(named(buildTextLayout(), "TabSheetTxtETC"));
-    m_pages->addWidget(named(buildTextForbidden(), "TabSheetTxtForbidden"));
-    m_pages->addWidget(named(buildTextTools(), "TabSheetTxtTool"));
-    m_pages->addWidget(named(buildShortCuts(), "TabSheetShortCut"));
-    m_pages->addWidget(named(buildFile(), "TabSheetFile"));
-    m_pages->addWidget(named(buildPrint(), "TabSheetPrint"));
+    const char* pageNames[kPageCount] = {
+        "TabSheetGeneral", "TabSheetScr",          "TabSheetTre",     "TabSheetTxtColor",
+        "TabSheetTxtETC",  "TabSheetTxtForbidden", "TabSheetTxtTool", "TabSheetShortCut",
+        "TabSheetFile",    "TabSheetPrint"};
+    for (const char* name : pageNames) {
+        auto* page = named(new QWidget, name);
+        new QVBoxLayout(page);
+        page->layout()->setContentsMargins(0, 0, 0, 0);
+        m_pages->addWidget(page);
+    }
 
     m_hint = named(new QLabel, "LabelHint");
     m_hint->setWordWrap(true);
@@ -263,27 +288,82 @@ TPropertyDialog::TPropertyDialog(const PropertyData& data, int editorWidth, int 
     auto* top = new QVBoxLayout(this);
     top->addLayout(body, 1);
     top->addLayout(buttons);
+    // The size the largest pages need, so that the dialog keeps its size
+    // while the pages are made one by one.
+    resize(860, 600);
 
     connect(m_nav, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item)
             showEntry(m_nav->indexOfTopLevelItem(item));
     });
-    installHints();
-    setControls();
     showEntry(General);
-    if (!m_data.Labels.empty())
-        selectLabel(0);
 }
 
-void TPropertyDialog::installHints() {
-    for (const PropertyHint& h : propertyHints()) {
-        for (QWidget* w : findChildren<QWidget*>(QString::fromLatin1(h.control))) {
-            w->setProperty("longHint", QString::fromUtf8(h.hint));
-            w->installEventFilter(this);
-            // Only the pop-up hint setting decides about tooltips; the
-            // panel shows the long hint always.
-            w->setToolTip(QString::fromUtf8(h.hint));
-        }
+void TPropertyDialog::buildPage(int page) {
+    if (page < 0 || page >= kPageCount || m_built[static_cast<std::size_t>(page)])
+        return;
+    m_built[static_cast<std::size_t>(page)] = true;
+    const std::size_t firstShow = m_shows.size();
+    QWidget* content = nullptr;
+    switch (page) {
+    case 0:
+        content = buildGeneral();
+        break;
+    case 1:
+        content = buildLabelView();
+        break;
+    case 2:
+        content = buildTreeView(m_outline, m_iconPlaces);
+        break;
+    case 3:
+        content = buildTextColors();
+        break;
+    case 4:
+        content = buildTextLayout();
+        break;
+    case 5:
+        content = buildTextForbidden();
+        break;
+    case 6:
+        content = buildTextTools();
+        break;
+    case 7:
+        content = buildShortCuts();
+        break;
+    case 8:
+        content = buildFile();
+        break;
+    default:
+        content = buildPrint();
+        break;
+    }
+    m_pages->widget(page)->layout()->addWidget(content);
+    installHints(content);
+    showValues(page, firstShow);
+}
+
+void TPropertyDialog::buildAllPages() {
+    for (int page = 0; page < kPageCount; ++page)
+        buildPage(page);
+}
+
+void TPropertyDialog::installHints(QWidget* page) {
+    // One walk over the page's controls (not one per hint).
+    static const QHash<QString, QString> hints = [] {
+        QHash<QString, QString> h;
+        for (const PropertyHint& p : propertyHints())
+            h.insert(QString::fromLatin1(p.control), QString::fromUtf8(p.hint));
+        return h;
+    }();
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        const auto hint = hints.constFind(w->objectName());
+        if (hint == hints.cend())
+            continue;
+        w->setProperty("longHint", *hint);
+        w->installEventFilter(this);
+        // Only the pop-up hint setting decides about tooltips; the panel
+        // shows the long hint always.
+        w->setToolTip(*hint);
     }
 }
 
@@ -314,6 +394,7 @@ void TPropertyDialog::showEntry(int entry) {
     m_pages->setCurrentIndex(page);
     // The hint of a control on the page left behind no longer applies.
     m_hint->clear();
+    buildPage(page);
     if (entry == TreeView || entry == IconView) {
         m_treeControls->setVisible(entry == TreeView);
         m_iconControls->setVisible(entry == IconView);
@@ -495,9 +576,11 @@ QWidget* TPropertyDialog::buildLabelView() {
         m_memos[static_cast<std::size_t>(i)]->installEventFilter(this);
         f->addRow(QString::fromUtf8(memoCaptions[i]), m_memos[static_cast<std::size_t>(i)]);
     }
-    // The arrows: a spin box 0-200 that wraps; only the direction of a step counts.
+    // The arrows: a spin box 0-200 that wraps; only the direction of a step
+    // counts, so it shows no number and is no wider than its arrows.
     auto arrow = [this](const char* name, bool x) {
-        auto* s = named(new QSpinBox, name);
+        auto* s = named(new ArrowSpin, name);
+        s->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         s->setRange(0, 200);
         s->setWrapping(true);
         s->setValue(100);
@@ -694,6 +777,8 @@ QWidget* TPropertyDialog::buildTreeView(const core::TreeOutline& outline,
 void TPropertyDialog::showItemImage(int index) {
     if (index < 0 || index >= static_cast<int>(m_data.Labels.size()))
         return;
+    if (!m_previewTree)
+        return;
     const PropertyLabel& l = m_data.Labels[static_cast<std::size_t>(index)];
     const int image = std::max(0, ColorToIndex(l.Color));
     const QString title = platform::toUnicode(l.Title);
@@ -845,6 +930,8 @@ QWidget* TPropertyDialog::buildTextLayout() {
 }
 
 void TPropertyDialog::updateMarginRanges() {
+    if (!m_sliders[0])
+        return;
     const S& s = m_data.Settings;
     const int along = s.VerticalWriting ? m_editorHeight : m_editorWidth;
     const int across = s.VerticalWriting ? m_editorWidth : m_editorHeight;
@@ -1029,8 +1116,10 @@ QWidget* TPropertyDialog::buildTextTools() {
     QGroupBox* scroll = group(QStringLiteral("自動スクロール"), "GroupBoxTxtAutoScroll");
     auto* sl = new QHBoxLayout(scroll);
     m_autoScroll = named(new QLineEdit, "EditAutoScroll");
+    m_autoScroll->setFixedWidth(80);
     sl->addWidget(m_autoScroll);
     sl->addWidget(new QLabel(QStringLiteral("ミリ秒ごとに１行")));
+    sl->addStretch();
     connect(m_autoScroll, &QLineEdit::textEdited, this, [this](const QString& text) {
         const std::optional<std::int32_t> n = autoScrollFromText(text);
         if (!n) {
@@ -1045,8 +1134,10 @@ QWidget* TPropertyDialog::buildTextTools() {
     QGroupBox* wheel = group(QStringLiteral("マウスホイール"), "GroupBoxWheel");
     auto* wl = new QHBoxLayout(wheel);
     m_wheel = named(new QLineEdit, "EditWheel");
+    m_wheel->setFixedWidth(80);
     wl->addWidget(m_wheel);
     wl->addWidget(new QLabel(QStringLiteral("行単位で移動")));
+    wl->addStretch();
     connect(m_wheel, &QLineEdit::editingFinished, this, [this] {
         const std::optional<std::int32_t> n = wheelGapFromText(m_wheel->text());
         if (!n)
@@ -1145,6 +1236,8 @@ bool TPropertyDialog::assignKey(int operation, std::uint16_t code) {
 }
 
 void TPropertyDialog::fillShortCutLists() {
+    if (!m_actions)
+        return; // the page is not made yet; it shows the table when it is
     for (int i = 0; i < core::kShortCutCount; ++i)
         m_actions->topLevelItem(i)->setText(
             2, platform::shortCutText(m_data.Settings.ShortCuts[static_cast<std::size_t>(i)]));
@@ -1165,8 +1258,10 @@ QWidget* TPropertyDialog::buildFile() {
     sl->addWidget(m_autoSave);
     auto* row = new QHBoxLayout;
     m_autoSaveSeconds = named(new QLineEdit, "EditAutoSave");
+    m_autoSaveSeconds->setFixedWidth(80);
     row->addWidget(m_autoSaveSeconds);
     row->addWidget(new QLabel(QStringLiteral("秒ごと（有効範囲：60～3600秒）")));
+    row->addStretch();
     sl->addLayout(row);
     sl->addWidget(new QLabel(QStringLiteral("保存先")));
     m_autoSaveAppDir =
@@ -1260,101 +1355,139 @@ void TPropertyDialog::fillPrintLists(const QString& folder) {
 
 // --- values ------------------------------------------------------------------------------------
 
-void TPropertyDialog::setControls() {
+void TPropertyDialog::showValues(int page, std::size_t firstShow) {
     m_filling = true;
     const S& s = m_data.Settings;
-    for (const std::function<void()>& show : m_shows)
-        show();
-    for (int bar = 0; bar < core::kToolBarCount; ++bar)
-        m_barButtons[static_cast<std::size_t>(bar)]->setChecked(
-            !m_data.ToolBarShown[static_cast<std::size_t>(bar)]);
-    for (int i = 0; i < core::kToolButtonCount; ++i)
-        if (QToolButton* b = m_entryButtons[static_cast<std::size_t>(i)]; b && b->isCheckable())
-            b->setChecked(!s.ToolButtonVisible[static_cast<std::size_t>(i)]);
-
-    m_labelTitle->clear();
-    for (const PropertyLabel& l : m_data.Labels)
-        m_labelTitle->addItem(platform::toUnicode(l.Title));
-    m_textFontName->setText(fontText(s.DefaultFontName, s.DefaultFontSize));
-    m_forbiddenTop->setText(platform::toUnicode(s.ForbiddenLineTop));
-    m_forbiddenBottom->setText(platform::toUnicode(s.ForbiddenLineBottom));
-
-    const int fontHeight = QFontMetrics(storedFont(s.DefaultFontName, s.DefaultFontSize)).height();
-    m_rubySize->setRange(2, std::max({2, fontHeight, s.RubyFontHeight}));
-    m_rubySize->setValue(s.RubyFontHeight);
-    m_rubyDistance->setRange(0, std::max(s.LineGap, s.RubyMargin));
-    m_rubyDistance->setValue(s.RubyMargin);
-    m_rubyDiv->setText(rubyDivBoxText(s.RubyDiv));
-    m_countSheet->setEnabled(s.CountByCrLfMode);
-    m_countPage->setEnabled(s.CountByCrLfMode);
-    m_pageChars->setText(QString::number(s.DefinablePageStrs));
-    m_pageLines->setText(QString::number(s.DefinablePageLines));
-    m_autoScroll->setText(QString::number(s.AutoScrollInterval));
-    m_wheel->setText(QString::number(s.WheelGap));
-
-    const AutoSaveChoice a = decomposeAutoSaveMode(s.AutoSaveMode);
-    m_autoSave->setChecked(a.on);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m_autoSaveSeconds, m_autoSaveAppDir, m_autoSaveDelete,
-                                         m_autoSaveCurDir, m_autoSaveAsk})
-        w->setEnabled(a.on);
-    m_autoSaveSeconds->setText(QString::number(s.AutoSaveInterval / 1000));
-    (a.programFolder ? m_autoSaveAppDir : m_autoSaveCurDir)->setChecked(true);
-    m_autoSaveDelete->setChecked(a.programFolder && a.option);
-    m_autoSaveAsk->setChecked(!a.programFolder && a.option);
-
-    m_printPath->setText(s.PrintPath);
-    fillPrintLists(QFileInfo(s.PrintPath).absolutePath());
-    fillShortCutLists();
+    for (std::size_t i = firstShow; i < m_shows.size(); ++i)
+        m_shows[i]();
+    switch (page) {
+    case 0:
+        for (int bar = 0; bar < core::kToolBarCount; ++bar)
+            m_barButtons[static_cast<std::size_t>(bar)]->setChecked(
+                !m_data.ToolBarShown[static_cast<std::size_t>(bar)]);
+        for (int i = 0; i < core::kToolButtonCount; ++i)
+            if (QToolButton* b = m_entryButtons[static_cast<std::size_t>(i)]; b && b->isCheckable())
+                b->setChecked(!s.ToolButtonVisible[static_cast<std::size_t>(i)]);
+        break;
+    case 1:
+        m_labelTitle->clear();
+        for (const PropertyLabel& l : m_data.Labels)
+            m_labelTitle->addItem(platform::toUnicode(l.Title));
+        if (m_pendingLabel >= 0 && m_pendingLabel < m_labelTitle->count())
+            m_labelTitle->setCurrentIndex(m_pendingLabel);
+        break;
+    case 3:
+        m_textFontName->setText(fontText(s.DefaultFontName, s.DefaultFontSize));
+        break;
+    case 5:
+        m_forbiddenTop->setText(platform::toUnicode(s.ForbiddenLineTop));
+        m_forbiddenBottom->setText(platform::toUnicode(s.ForbiddenLineBottom));
+        break;
+    case 6: {
+        const int fontHeight =
+            QFontMetrics(storedFont(s.DefaultFontName, s.DefaultFontSize)).height();
+        m_rubySize->setRange(2, std::max({2, fontHeight, s.RubyFontHeight}));
+        m_rubySize->setValue(s.RubyFontHeight);
+        m_rubyDistance->setRange(0, std::max(s.LineGap, s.RubyMargin));
+        m_rubyDistance->setValue(s.RubyMargin);
+        m_rubyDiv->setText(rubyDivBoxText(s.RubyDiv));
+        m_countSheet->setEnabled(s.CountByCrLfMode);
+        m_countPage->setEnabled(s.CountByCrLfMode);
+        m_pageChars->setText(QString::number(s.DefinablePageStrs));
+        m_pageLines->setText(QString::number(s.DefinablePageLines));
+        m_autoScroll->setText(QString::number(s.AutoScrollInterval));
+        m_wheel->setText(QString::number(s.WheelGap));
+        break;
+    }
+    case 7:
+        fillShortCutLists();
+        break;
+    case 8: {
+        const AutoSaveChoice a = decomposeAutoSaveMode(s.AutoSaveMode);
+        m_autoSave->setChecked(a.on);
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{m_autoSaveSeconds, m_autoSaveAppDir, m_autoSaveDelete,
+                                             m_autoSaveCurDir, m_autoSaveAsk})
+            w->setEnabled(a.on);
+        m_autoSaveSeconds->setText(QString::number(s.AutoSaveInterval / 1000));
+        (a.programFolder ? m_autoSaveAppDir : m_autoSaveCurDir)->setChecked(true);
+        m_autoSaveDelete->setChecked(a.programFolder && a.option);
+        m_autoSaveAsk->setChecked(!a.programFolder && a.option);
+        break;
+    }
+    case 9:
+        m_printPath->setText(s.PrintPath);
+        fillPrintLists(QFileInfo(s.PrintPath).absolutePath());
+        break;
+    default:
+        break;
+    }
     m_filling = false;
-    updateMarginRanges();
-    showLabelMemos();
+    if (page == 4)
+        updateMarginRanges();
+    if (page == 1)
+        showLabelMemos();
     refreshPreviews();
 }
 
 void TPropertyDialog::refreshPreviews() {
+    // Only the pages made so far have previews to dress.
     const S& s = m_data.Settings;
-    QPalette pal = m_labelPreview->palette();
-    pal.setColor(QPalette::Window, platform::toQColor(s.LblBkColor));
-    pal.setColor(QPalette::WindowText, platform::toQColor(s.LblFontColor));
-    m_labelPreview->setPalette(pal);
-    m_labelPreview->setFont(storedFont(s.LblFontName, s.LblFontSize));
+    if (m_labelPreview) {
+        QPalette pal = m_labelPreview->palette();
+        pal.setColor(QPalette::Window, platform::toQColor(s.LblBkColor));
+        pal.setColor(QPalette::WindowText, platform::toQColor(s.LblFontColor));
+        m_labelPreview->setPalette(pal);
+        m_labelPreview->setFont(storedFont(s.LblFontName, s.LblFontSize));
+    }
 
     // The tree and the icon sheet dressed as the main window dresses them.
-    setTreeLook(*m_previewTree, s);
-    setIconLook(*m_previewIcons, s);
+    if (m_previewTree) {
+        setTreeLook(*m_previewTree, s);
+        setIconLook(*m_previewIcons, s);
+    }
 
     // The ruby sample in the editor's font and colours.
-    if (const QFont f = storedFont(s.DefaultFontName, s.DefaultFontSize);
-        f != m_rubyPreview->font())
-        m_rubyPreview->setFont(f);
-    m_rubyPreview->SetColor(s.DefaultBkColor);
-    m_rubyPreview->SetFontColor(s.DefaultFontColor);
-    setRubyLook(*m_rubyPreview, s);
+    if (m_rubyPreview) {
+        if (const QFont f = storedFont(s.DefaultFontName, s.DefaultFontSize);
+            f != m_rubyPreview->font())
+            m_rubyPreview->setFont(f);
+        m_rubyPreview->SetColor(s.DefaultBkColor);
+        m_rubyPreview->SetFontColor(s.DefaultFontColor);
+        setRubyLook(*m_rubyPreview, s);
+    }
 
-    QPixmap caret(30, 24);
-    caret.fill(platform::toQColor(s.DefaultBkColor));
-    QPainter(&caret).fillRect(QRect(14, 2, std::clamp(s.CaretWeight, 1, 10), 20),
-                              platform::toQColor(s.DefaultFontColor));
-    m_caretPreview->setPixmap(caret);
-    m_progressPreview->update();
-    m_swatches->update();
+    if (m_caretPreview) {
+        QPixmap caret(30, 24);
+        caret.fill(platform::toQColor(s.DefaultBkColor));
+        QPainter(&caret).fillRect(QRect(14, 2, std::clamp(s.CaretWeight, 1, 10), 20),
+                                  platform::toQColor(s.DefaultFontColor));
+        m_caretPreview->setPixmap(caret);
+    }
+    if (m_progressPreview)
+        m_progressPreview->update();
+    if (m_swatches)
+        m_swatches->update();
 }
 
 int TPropertyDialog::labelIndex() const {
-    const int k = m_labelTitle->currentIndex();
+    // Before the label page is made, the label chosen for it.
+    const int k = m_labelTitle ? m_labelTitle->currentIndex() : m_pendingLabel;
     return k >= 0 && k < static_cast<int>(m_data.Labels.size()) ? k : -1;
 }
 
 void TPropertyDialog::selectLabel(int index) {
-    if (index >= 0 && index < m_labelTitle->count())
+    if (index < 0 || index >= static_cast<int>(m_data.Labels.size()))
+        return;
+    m_pendingLabel = index;
+    if (m_labelTitle)
         m_labelTitle->setCurrentIndex(index);
     showLabelMemos();
 }
 
 void TPropertyDialog::showLabelMemos() {
     const int k = labelIndex();
-    if (k < 0)
+    if (k < 0 || !m_labelTitle)
         return;
     const PropertyLabel& l = m_data.Labels[static_cast<std::size_t>(k)];
     const bool filling = m_filling;
@@ -1426,10 +1559,13 @@ void TPropertyDialog::chooseFont(std::string& face, std::int32_t& size, int whic
         m_data.Settings.CompFontSize = m_data.Settings.CompClauseFontSize = size;
         // The ruby size and the line gap are bounded by the editor font.
         const S& st = m_data.Settings;
-        m_textFontName->setText(fontText(st.DefaultFontName, st.DefaultFontSize));
-        const int fontHeight =
-            QFontMetrics(storedFont(st.DefaultFontName, st.DefaultFontSize)).height();
-        m_rubySize->setRange(2, std::max({2, fontHeight, st.RubyFontHeight}));
+        if (m_textFontName)
+            m_textFontName->setText(fontText(st.DefaultFontName, st.DefaultFontSize));
+        if (m_rubySize) {
+            const int fontHeight =
+                QFontMetrics(storedFont(st.DefaultFontName, st.DefaultFontSize)).height();
+            m_rubySize->setRange(2, std::max({2, fontHeight, st.RubyFontHeight}));
+        }
         updateMarginRanges();
     }
     refreshPreviews();
@@ -1454,8 +1590,20 @@ bool TPropertyDialog::chooseColor(std::uint32_t& value) {
 // --- buttons -----------------------------------------------------------------------------------
 
 bool TPropertyDialog::checkAtOk() {
+    // The boxes of a page never shown hold the values as they were.
+    if (m_autoSave && !checkAutoSave())
+        return false;
+    if (m_pageChars && !checkToolBoxes())
+        return false;
+    // The line-breaking lists are kept sorted.
     S& s = m_data.Settings;
-    // The auto-save interval.
+    s.ForbiddenLineTop = sortForbidden(s.ForbiddenLineTop);
+    s.ForbiddenLineBottom = sortForbidden(s.ForbiddenLineBottom);
+    return true;
+}
+
+bool TPropertyDialog::checkAutoSave() {
+    S& s = m_data.Settings;
     if (m_autoSave->isChecked()) {
         const std::optional<std::int32_t> ms = autoSaveIntervalFromText(m_autoSaveSeconds->text());
         if (!ms) {
@@ -1474,6 +1622,11 @@ bool TPropertyDialog::checkAtOk() {
     s.AutoSaveMode = composeAutoSaveMode(
         m_autoSave->isChecked(), m_autoSaveAppDir->isChecked(),
         m_autoSaveAppDir->isChecked() ? m_autoSaveDelete->isChecked() : m_autoSaveAsk->isChecked());
+    return true;
+}
+
+bool TPropertyDialog::checkToolBoxes() {
+    S& s = m_data.Settings;
     // The page size: a value of 0 would divide every count by zero.
     for (auto [box, member] : {std::pair{m_pageChars, &S::DefinablePageStrs},
                                std::pair{m_pageLines, &S::DefinablePageLines}}) {
@@ -1498,9 +1651,6 @@ bool TPropertyDialog::checkAtOk() {
     }
     if (const auto w = wheelGapFromText(m_wheel->text()))
         s.WheelGap = *w;
-    // The line-breaking lists are kept sorted.
-    s.ForbiddenLineTop = sortForbidden(s.ForbiddenLineTop);
-    s.ForbiddenLineBottom = sortForbidden(s.ForbiddenLineBottom);
     return true;
 }
 

@@ -73,6 +73,8 @@ public:
     const PropertyData& backup() const { return m_backup; }
 
     void showEntry(int entry);
+    /// Makes every page now (a page is otherwise made when first shown).
+    void buildAllPages();
     int currentEntry() const { return m_entry; }
 
     /// Replies in place of the font and colour dialogs (tests); empty
@@ -118,7 +120,10 @@ private:
     QWidget* buildShortCuts();
     QWidget* buildFile();
     QWidget* buildPrint();
-    void installHints();
+    /// The pages of the stack: the tree and icon entries share one.
+    static constexpr int kPageCount = EntryCount - 1;
+    void buildPage(int page);
+    void installHints(QWidget* page);
 
     // Controls bound to one setting each: a change sets the working copy,
     // setControls shows the stored value again.
@@ -146,8 +151,9 @@ private:
     QBoxLayout* fontAndColourRow(const char* fontName, const char* colourName,
                                  std::function<void()> font, std::function<void()> colour);
 
-    /// Sets every control from the working copy.
-    void setControls();
+    /// Sets the controls of a page just made from the working copy; the
+    /// bound controls are those from m_shows[firstShow] on.
+    void showValues(int page, std::size_t firstShow);
     /// Dresses the previews (label panel, tree, icons, ruby, caret,
     /// progress bar) with the working copy.
     void refreshPreviews();
@@ -162,6 +168,10 @@ private:
     bool chooseColor(std::uint32_t& value);
     void fillPrintLists(const QString& folder);
     bool checkAtOk();
+    /// The auto-save boxes of the file page.
+    bool checkAutoSave();
+    /// The page-size, ruby-divider and wheel boxes of the tools page.
+    bool checkToolBoxes();
     int labelIndex() const;
 
     PropertyData m_data;
@@ -170,6 +180,11 @@ private:
     int m_editorHeight = 0;
     int m_entry = 0;
     bool m_filling = false;
+    core::TreeOutline m_outline;
+    std::vector<QPoint> m_iconPlaces;
+    std::array<bool, kPageCount> m_built{};
+    /// The label the label page shows when it is made.
+    int m_pendingLabel = 0;
 
     QTreeWidget* m_nav = nullptr;
     QStackedWidget* m_pages = nullptr;

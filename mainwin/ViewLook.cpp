@@ -34,8 +34,10 @@ void setFlatScrollBars(QAbstractScrollArea* area, bool flat) {
                        "QScrollBar::handle{background:#b4b4b4;min-height:16px;min-width:16px}"
                        "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;border:none}"
                        "QScrollBar::add-page,QScrollBar::sub-page{background:none}");
+    // Setting a style sheet, even the same one again, re-styles the bar.
     for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
-        bar->setStyleSheet(flat ? kFlat : QString());
+        if (const QString& sheet = flat ? kFlat : QString(); bar->styleSheet() != sheet)
+            bar->setStyleSheet(sheet);
 }
 
 void setTreeLook(QTreeWidget& tree, const core::QyrethSettings& s) {

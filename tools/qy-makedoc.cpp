@@ -48,6 +48,10 @@ int main(int argc, char* argv[]) {
         const int n = static_cast<int>(doc.Data.size());
         d.LabelLeft = (n % 10) * 40;
         d.LabelTop = (n / 10) * 30;
+        // Icons one under the other, as the icon view would place new ones
+        // (a document with every icon at 0, 0 shows them on top of each other).
+        d.IconX = 2;
+        d.IconY = 2 + n * 20;
         d.Color = 0xFF0000;
         d.Text = std::move(text);
         doc.Data.push_back(std::move(d));

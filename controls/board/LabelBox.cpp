@@ -32,6 +32,14 @@ QRect toQRect(const BoardRect& r) {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
+/// Where a card's title is drawn: inside the frame, one pixel clear of it
+/// at the left and right.
+QRect titleRect(const BoardRect& r, int thickness) {
+    const int th = std::max(thickness, 0);
+    return QRect(r.left + th + 1, r.top + th, std::max(0, r.right - r.left - 2 * th - 2),
+                 std::max(0, r.bottom - r.top - 2 * th));
+}
+
 /// Fills a frame of the given width just inside r with the painter's present
 /// composition mode. The four strips do not overlap, so an inverting mode
 /// inverts every pixel of the frame exactly once.
@@ -179,9 +187,10 @@ void TLabelBox::SetLabelHeight(int index, int height, bool repaint) {
         return;
     const Label_Data& l = board_.Label(index);
     SetArea();
-    // The whole width of the band: a title may reach past its label's right edge.
-    const int margin = 4;
-    update(QRect(0, l.top - margin, width(), std::max(oldBottom, l.bottom) - l.top + 2 * margin));
+    // The card as it was and as it is, with its frames.
+    BoardRect r = rectOf(l);
+    r.bottom = std::max(r.bottom, oldBottom);
+    update(toQRect(inflated(r, std::max(l.thickness, 0) + 1)));
 }
 
 void TLabelBox::SetArea() {
@@ -255,13 +264,25 @@ void TLabelBox::DrawLabel(QPainter& p, const Label_Data& label, bool selected) c
         p.fillRect(toQRect(r), colour);
     else
         fillFrame(p, r, th, QBrush(colour));
-    // The title starts 2 pixels inside the card's corner and runs on past
-    // its edge when it is longer than the card is wide: the default card is
-    // narrower than most titles, and a cut title cannot be read.
+    // The title stays inside the frame: one that does not fit ends in "…"
+    // and what still does not fit (a card lower than a line) is cut at the
+    // card's inner edge, so that titles never cover the neighbouring cards.
+    const QRect inner = titleRect(r, th);
+    if (inner.isEmpty())
+        return;
+    const QString full = platform::toUnicode(label.title);
+    QString title =
+        QFontMetrics(p.font()).elidedText(full, Qt::ElideRight, inner.width(), Qt::TextSingleLine);
+    // A card too narrow for even one character and the ellipsis (a new
+    // card is 30 pixels wide) shows the title's first character rather than
+    // the ellipsis alone.
+    if (title == QStringLiteral("…") && full != title)
+        title = full.left(full.at(0).isHighSurrogate() ? 2 : 1);
+    p.save();
+    p.setClipRect(inner, Qt::IntersectClip);
     p.setPen(fontColor_);
-    p.drawText(QRect(label.left + 2, label.top + 2, 1, 1),
-               Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
-               platform::toUnicode(label.title));
+    p.drawText(inner, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title);
+    p.restore();
 }
 
 void TLabelBox::DrawAData(QPainter& p, int style) const {
@@ -282,7 +303,6 @@ void TLabelBox::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect();
     p.fillRect(area, color_);
     p.setFont(font());
-    const int textHeight = fontMetrics().height() + 2;
     const int selection = board_.GetSelIndex();
     const LabelBoard::Drag drag = board_.GetDrag();
 
@@ -291,11 +311,9 @@ void TLabelBox::paintEvent(QPaintEvent* event) {
             continue;
         const Label_Data& l = board_.Label(i);
         const BoardRect r = rectOf(l);
-        // Titles reach right and down beyond small labels, so only labels
-        // wholly right of, below or (with their title) above the exposed area
-        // are passed over.
-        if (r.left - l.thickness > area.right() || r.top - l.thickness > area.bottom() ||
-            std::max(r.bottom + l.thickness, l.top + textHeight) < area.top())
+        // Titles stay inside their cards: a card outside the exposed area
+        // (frame and selection frame included) is passed over.
+        if (!toQRect(inflated(r, std::max(l.thickness, 0))).intersects(area))
             continue;
         DrawLabel(p, l, false);
     }

@@ -35,7 +35,9 @@ using namespace mainwin;
 
 namespace {
 
+/// A control of any page (the pages are made when first shown).
 template <class W> W* child(TPropertyDialog& d, const char* name) {
+    d.buildAllPages();
     W* w = d.findChild<W*>(QString::fromLatin1(name));
     if (!w)
         qWarning("no control %s", name);
@@ -140,6 +142,7 @@ private Q_SLOTS:
                 typeInto(d, "EditWheel", "7");
                 break;
             case 3:
+                d.showEntry(TPropertyDialog::TextLayout);
                 d.findChildren<QRadioButton*>("RadioButtonCaretPlace").at(1)->setChecked(true);
                 break;
             case 4:
@@ -271,6 +274,34 @@ private Q_SLOTS:
             QCOMPARE(l.top, records[i].LabelTop);
         }
         QVERIFY(!form->document().Modified);
+    }
+
+    void okKeepsTheValuesOfPagesNeverShown() {
+        // Values other than the defaults on the pages that stay unmade.
+        QFile ini(iniPath("unshown"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Form]\r\nAutoSaveMode=-2\r\nAutoSaveInterval=120000\r\n"
+                  "[Txt]\r\nDefinablePageStrs=30\r\nWheelGap=5\r\nRubyDiv=<|0>\r\n");
+        ini.close();
+        auto form = makeForm("unshown");
+        core::QyrethSettings expected = form->currentSettings();
+        TPropertyDialog::setFontAnswerer([](const QFont& f) {
+            QFont g = f;
+            g.setPointSize(14);
+            return std::optional<QFont>(g);
+        });
+        TFormMain::setPropertyRunner([](TPropertyDialog& d) {
+            d.showEntry(TPropertyDialog::TextColors);
+            d.findChild<QPushButton*>(QStringLiteral("ButtonTxtFont"))->click();
+            d.ButtonOKClick();
+        });
+        form->PropertyExecute();
+        TFormMain::setPropertyRunner({});
+        QVERIFY2(m_dialogs.messages.isEmpty(), qPrintable(m_dialogs.messages.join('|')));
+        QCOMPARE(form->editor()->font().pointSize(), 14);
+        expected.DefaultFontSize = expected.CompFontSize = expected.CompClauseFontSize = 14;
+        QCOMPARE(expected.WheelGap, 5); // the file was read
+        QCOMPARE(form->currentSettings(), expected);
     }
 
     void checksAtOk() {

@@ -235,7 +235,10 @@ private Q_SLOTS:
             if (a->isSeparator() && a->isVisible() && !separator)
                 separator = a;
         QCOMPARE(file->actionGeometry(separator).height(), 15);
-        QCOMPARE(form->findChild<QComboBox*>("ComboBoxLThick")->size(), QSize(31, 19));
+        // The thickness list is as high as the mode says and shows its whole caption.
+        auto* thick = form->findChild<QComboBox*>("ComboBoxLThick");
+        QCOMPARE(thick->height(), 19);
+        QVERIFY(thick->width() >= std::max(31, thick->sizeHint().width()));
         closeForm(form);
         QCOMPARE(stored(ini("size"), "Form/UIDefaultSize"), QString("1"));
 
@@ -246,7 +249,9 @@ private Q_SLOTS:
         again->SetUIDefaultSize(true); // back to compact
         QCOMPARE(again->GetToolBar(5)->y(), 22);
         QCOMPARE(again->findChild<QTabBar*>("TabControl")->tabText(2), QString());
-        QCOMPARE(again->findChild<QComboBox*>("ComboBoxLThick")->size(), QSize(31, 18));
+        thick = again->findChild<QComboBox*>("ComboBoxLThick");
+        QCOMPARE(thick->height(), 18);
+        QVERIFY(thick->width() >= std::max(31, thick->sizeHint().width()));
         closeForm(again);
     }
 

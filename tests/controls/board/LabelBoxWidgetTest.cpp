@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QtTest>
+#include <vector>
 
 class LabelBoxWidgetTest : public QObject {
     Q_OBJECT
@@ -121,19 +122,22 @@ private Q_SLOTS:
         QCOMPARE(keys.at(0).at(0).toInt(), int(Qt::Key_Down));
     }
 
-    void titlesRunPastNarrowCards() {
+    void titlesStayInsideTheirCards() {
         QScrollArea area;
         auto* box = new TLabelBox;
         area.resize(400, 200);
         area.setWidget(box);
         box->SetColor(Qt::white);
         box->SetMinWidth(400); // as wide as its scroll box, as the main window makes it
-        // Cards 30 pixels wide, as new items get them, 40 pixels apart.
+        // Cards 30 pixels wide, as new items get them, 40 pixels apart, and
+        // below them one card wide enough for its title.
         const QStringList titles{QStringLiteral("羅生門"), QStringLiteral("夢十夜"),
                                  QStringLiteral("注文の多い料理店")};
         for (int i = 0; i < titles.size(); ++i)
             box->CreateNewOne(platform::toCp932(titles[i]), 10 + 40 * static_cast<unsigned>(i), 10,
                               20, 30, 0xFF0000, 2);
+        box->CreateNewOne(platform::toCp932(QStringLiteral("夢十夜")), 10, 60, 30, 200, 0xFF0000,
+                          2);
         box->SetSelIndex(0); // the default card, out of the way
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area));
@@ -142,19 +146,31 @@ private Q_SLOTS:
         if (!dir.isEmpty())
             shot.save(dir + QStringLiteral("/labelbox-titles.png"));
 
-        // Title ink in the columns right of a card, on the title's rows.
-        const int rows = box->fontMetrics().height();
-        auto inkRightOf = [&](int cardRight, int upTo) {
-            for (int x = cardRight + 1; x < upTo; ++x)
-                for (int y = 12; y < 12 + rows; ++y)
-                    if (qGray(shot.pixel(x, y)) < 128)
-                        return true;
-            return false;
-        };
         const int charWidth = box->fontMetrics().horizontalAdvance(QStringLiteral("門"));
         QVERIFY2(charWidth * 3 + 2 > 30, "the font is too small to overflow a card");
-        QVERIFY(inkRightOf(10 + 30 + 2, 10 + 40)); // 羅生門 runs on past its card
-        QVERIFY(inkRightOf(90 + 30 + 2, 400));     // and so does the long title
+        // Ink in columns [from, to) on the rows of a title starting at top.
+        auto ink = [&](int from, int to, int top) {
+            std::vector<int> columns;
+            for (int x = from; x < to; ++x)
+                for (int y = top; y < top + 16; ++y)
+                    if (qGray(shot.pixel(x, y)) < 128) {
+                        columns.push_back(x);
+                        break;
+                    }
+            return columns;
+        };
+        // Nothing between the narrow cards or right of the last one: the
+        // titles are cut at their cards' inner edges.
+        QVERIFY(ink(41, 50, 12).empty());
+        QVERIFY(ink(81, 90, 12).empty());
+        QVERIFY(ink(121, 400, 12).empty());
+        // Inside the frames (2 px) something of each title shows.
+        for (int left : {10, 50, 90})
+            QVERIFY(!ink(left + 3, left + 27, 12).empty());
+        // The wide card shows its whole title.
+        const std::vector<int> wide = ink(13, 207, 62);
+        QVERIFY(!wide.empty());
+        QVERIFY(wide.back() >= 13 + 2 * charWidth);
     }
 
     void drawsFramesFillAndTheInvertedSelectionFrame() {
