@@ -89,6 +89,29 @@ void UndoJournal::SetURState(const JournalState& s) {
                        (s.UndoCount == 0 || s.UFileReadPos >= kRecordOverhead) &&
                        (s.RedoCount == 0 || s.RFileReadPos >= s.UFileReadPos + kRecordOverhead);
     state_ = sound ? s : JournalState{};
+    if (state_.RedoCount > 0 && !redoPartFits())
+        state_.RedoCount = 0;
+    if (state_.RedoCount == 0)
+        state_.RFileReadPos = state_.UFileReadPos;
+}
+
+// Undo sets RFileReadPos to the end of the record it reverses, and redo
+// finds the end of the record after it from that record's leading length.
+// So the numbers only come back through undo and redo when the record
+// ending at RFileReadPos is sound and starts at UFileReadPos. It must also
+// begin a step: redo takes the chained records after a step's first one
+// with it, and undo goes back over chained records to the first one before
+// them, so a chained record here would join the steps on either side.
+bool UndoJournal::redoPartFits() const {
+    if (path_.empty())
+        return false;
+    Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    UndoRecord rec;
+    if (fd.get() < 0 || !readRecordEndingAt(fd.get(), state_.RFileReadPos, fileSize(fd.get()), rec))
+        return false;
+    return std::int64_t(state_.RFileReadPos) - std::int64_t(rec.Text.size()) - kRecordOverhead ==
+               state_.UFileReadPos &&
+           (state_.UndoCount == 0 || !undokind::isChained(rec.Data.Kind));
 }
 
 namespace {
@@ -354,9 +377,9 @@ UndoJournal::StepRead UndoJournal::ReadRedoStep(std::vector<UndoRecord>& out) co
 
 void UndoJournal::StepRedo(const UndoRecord& rec) {
     state_.UFileReadPos = state_.RFileReadPos;
-    state_.RFileReadPos = rec.NextEnd;
     ++state_.UndoCount;
     --state_.RedoCount;
+    state_.RFileReadPos = state_.RedoCount > 0 ? rec.NextEnd : state_.UFileReadPos;
 }
 
 bool UndoJournal::ClearUndo() {

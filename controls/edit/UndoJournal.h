@@ -10,9 +10,10 @@
 //
 // UFileReadPos is the end of the last applied record (where the next one
 // is written and from where undo reads backwards); RFileReadPos is the end
-// of the next record redo applies. Each record is written or read with its
-// own open, seek and close, so the owner may delete or switch journal files
-// by name at any time.
+// of the next record redo applies, and equals UFileReadPos when nothing is
+// left to redo. So undo then redo (or redo then undo) gives back the same
+// four numbers. Each record is written or read with its own open, seek and
+// close, so the owner may delete or switch journal files by name at any time.
 
 #include <cstdint>
 #include <string>
@@ -88,7 +89,11 @@ public:
 
     JournalState GetURState() const { return state_; }
     /// Takes the four numbers of a journal. Negative values, or counts
-    /// without positions to go with them, leave an empty history.
+    /// without positions to go with them, leave an empty history. The redo
+    /// part is kept only when the journal file (SetURFile first) holds a
+    /// sound record from UFileReadPos to RFileReadPos that begins a step
+    /// (or starts the history); otherwise RedoCount becomes 0. With
+    /// RedoCount 0, RFileReadPos is taken as UFileReadPos.
     void SetURState(const JournalState& state);
 
     int GetUndoCount() const { return state_.UndoCount; }
@@ -150,7 +155,8 @@ public:
     /// RFileReadPos) and, when more redo records remain, the kind of the one
     /// after it (0 otherwise). False as PeekUndo.
     bool PeekRedo(UndoRecord& out, int& nextKind) const;
-    /// Moves past the record PeekRedo read.
+    /// Moves past the record PeekRedo read. After the last redo record,
+    /// RFileReadPos becomes UFileReadPos, as after Append.
     void StepRedo(const UndoRecord& rec);
 
     /// What reading a whole step found.
@@ -180,6 +186,8 @@ public:
 
 private:
     bool readRecordEndingAt(int fd, std::int64_t end, std::int64_t fileSize, UndoRecord& out) const;
+    /// Whether the file holds the redo part state_ names (see SetURState).
+    bool redoPartFits() const;
 
     std::string path_;
     JournalState state_;

@@ -13,6 +13,12 @@
 
 namespace fs = std::filesystem;
 
+// A journal's four numbers in failure messages.
+void PrintTo(const JournalState& s, std::ostream* os) {
+    *os << "{undo " << s.UndoCount << ", redo " << s.RedoCount << ", U " << s.UFileReadPos << ", R "
+        << s.RFileReadPos << "}";
+}
+
 namespace {
 
 std::string readFile(const fs::path& path) {
@@ -390,6 +396,52 @@ TEST_F(TextEditorTest, JournalsSwitchWithTheirFourNumbers) {
     m.SetText("Bx\r\n");
     ASSERT_TRUE(ed.Undo());
     EXPECT_EQ(m.GetText(), "B\r\n");
+}
+
+// Undo then redo, or redo then undo, gives back the journal's four numbers
+// too: a document stores them, and the next undo, redo or edit starts there.
+TEST_F(TextEditorTest, UndoAndRedoGiveBackTheJournalPlace) {
+    load({""});
+    ed.AddInput("a");
+    ed.AddInput("b");
+    const JournalState typed = ed.Journal().GetURState();
+    ASSERT_TRUE(ed.Undo());
+    const JournalState undone = ed.Journal().GetURState();
+    ASSERT_TRUE(ed.Redo()); // the last redo record leaves the place of the last edit
+    EXPECT_EQ(ed.Journal().GetURState(), typed);
+    ASSERT_TRUE(ed.Undo());
+    ASSERT_TRUE(ed.Undo());
+    ASSERT_TRUE(ed.Redo());
+    EXPECT_EQ(ed.Journal().GetURState(), undone);
+}
+
+// A stored place whose redo part is not the record at UFileReadPos in its
+// journal keeps its undo part only, so undo and redo still give it back.
+TEST_F(TextEditorTest, AGivenPlaceKeepsARedoPartOnlyWhereItsJournalHoldsIt) {
+    // "a" and "b" typed, then a chained annotation record; [0,29) [29,58) [58,86).
+    writeFile(dir / "a.tmp", record(1, 0, 0, 0, 0, "a") + record(1, 0, 1, 0, 1, "b") +
+                                 record(undokind::RubyMove, 0, 0, 0, 0, ""));
+    struct Case {
+        const char* name;
+        const char* text; // the text the place belongs to
+        JournalState given, kept;
+    } cases[] = {
+        {"redo part as written", "a", {1, 1, 29, 58}, {1, 1, 29, 58}},
+        {"redo end inside the record", "a", {1, 1, 29, 57}, {1, 0, 29, 29}},
+        {"redo record starts elsewhere", "a", {1, 1, 29, 86}, {1, 0, 29, 29}},
+        {"redo end past the file", "a", {1, 1, 29, 200}, {1, 0, 29, 29}},
+        {"nothing to redo, redo end elsewhere", "a", {1, 0, 29, 7}, {1, 0, 29, 29}},
+        {"redo record continues a step", "ab", {2, 1, 58, 86}, {2, 0, 58, 58}},
+    };
+    for (const Case& c : cases) {
+        load({c.text});
+        ed.Journal().SetURState(c.given);
+        EXPECT_EQ(ed.Journal().GetURState(), c.kept) << c.name;
+        ASSERT_TRUE(ed.Undo()) << c.name;
+        ASSERT_TRUE(ed.Redo()) << c.name;
+        EXPECT_EQ(u8(m.GetText()), std::string(c.text) + "\r\n") << c.name;
+        EXPECT_EQ(ed.Journal().GetURState(), c.kept) << c.name;
+    }
 }
 
 TEST_F(TextEditorTest, UnsoundRecordsAreRefusedAndTheTextStays) {
