@@ -6,6 +6,7 @@
 
 #include "controls/edit/TextModel.h"
 #include "platform/Cp932.h"
+#include "platform/FileRead.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -239,9 +240,9 @@ bool readTextFile(const QString& path, std::string* bytes, QString* reason) {
         *reason = QStringLiteral("%1: cannot be read").arg(path);
         return false;
     }
-    // Read at most one byte past the limit, in case the file grew.
-    const QByteArray data = f.read(kMaxInput + 1);
-    if (data.size() > kMaxInput || f.error() != QFileDevice::NoError) {
+    // The file may have grown since it was measured.
+    QByteArray data;
+    if (!platform::ReadAtMost(f, kMaxInput, &data)) {
         *reason = QStringLiteral("%1: cannot be read").arg(path);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "SaveCommit.h"
 
 #include "core/FolderEntries.h"
+#include "platform/FileRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,7 +116,9 @@ bool readCommitRecord(const QString& staging, QStringList* names) {
     QFile f(record);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = f.read(64 * 1024 * 1024);
+    QByteArray bytes;
+    if (!platform::ReadAtMost(f, 64 * 1024 * 1024, &bytes))
+        return false;
     if (!bytes.startsWith(kRecordHead) || !bytes.endsWith('\n'))
         return false;
     QList<QByteArray> lines = bytes.mid(kRecordHead.size()).split('\n');

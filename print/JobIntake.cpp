@@ -4,6 +4,7 @@
 #include "core/ItemText.h"
 #include "core/TitleRules.h"
 #include "platform/Cp932.h"
+#include "platform/FileRead.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -99,8 +100,8 @@ bool readIntakeFile(const QString& path, std::string* bytes, QString* error) {
         *error = QStringLiteral("%1 は大きすぎます.").arg(path);
         return false;
     }
-    const QByteArray data = file.read(kMaxIntakeFileBytes + 1);
-    if (data.size() > kMaxIntakeFileBytes || file.error() != QFileDevice::NoError) {
+    QByteArray data;
+    if (!platform::ReadAtMost(file, kMaxIntakeFileBytes, &data)) {
         *error = QStringLiteral("%1 を読めません: %2").arg(path, file.errorString());
         return false;
     }
