@@ -142,8 +142,9 @@ void replaceAllIn1MB(benchmark::State& state, const std::string& r) {
         state.ResumeTiming();
         // The hits by whole characters, as ranges of paragraphs, then one step.
         std::vector<TextEditor::Range> ranges;
+        std::vector<regex::Hit> h;
         for (int p = 0; p < m.ParagraphCount(); ++p) {
-            std::vector<regex::Hit> h;
+            h.clear();
             mainwin::FindPlain(m.Paragraph(p), w, h);
             for (const regex::Hit& x : h)
                 ranges.push_back({{p, x.position - 1}, {p, x.position - 1 + x.length}});
