@@ -278,6 +278,10 @@ bool TextModel::BreaksAlike(std::string_view a, std::string_view b) const {
         if (la == 1 && (platform::isLeadByte(static_cast<unsigned char>(a[i])) ||
                         platform::isLeadByte(static_cast<unsigned char>(b[j]))))
             return false;
+        // Upright runs of vertical writing are made of single-byte
+        // characters: another one there may join or split a run.
+        if (la == 1 && ka != kb && widths_.uprightRun() > 0)
+            return false;
         if (ka != kb && (widths_.charWidth(a, i, la) != widths_.charWidth(b, j, lb) ||
                          top_.Contains(a, i) != top_.Contains(b, j) ||
                          bottom_.Contains(a, i) != bottom_.Contains(b, j)))
