@@ -78,6 +78,8 @@ void journalSeed(const std::string& text) {
     editor.AddParagraph();
     editor.Paste("abc\r\ndef");
     editor.BackKeyPress();
+    // A replace over ranges, one of them across a paragraph break.
+    editor.ReplaceRanges({{{1, 0}, {1, 1}}, {{1, 2}, {2, 1}}}, "\x83m"); // ノ
     editor.Undo();
     const JournalState s = editor.Journal().GetURState();
     if (s.UFileReadPos > 0xFFFF || s.RFileReadPos > 0xFFFF)

@@ -532,9 +532,17 @@ int TextEditor::ReplaceRanges(const std::vector<Range>& ranges, std::string_view
     };
     long long growth = 0; // what the new span has more than the old
     bool changes = false;
+    std::size_t recordSize = text.size();
+    // Per range: the unchanged bytes before it and its old length.
+    std::vector<std::pair<std::size_t, std::size_t>> hits;
+    hits.reserve(ranges.size());
+    std::size_t lastEnd = 0;
     for (const Range& r : ranges) {
         const std::size_t a = offsetOf(r.from);
         const std::size_t b = offsetOf(r.to);
+        hits.emplace_back(a - lastEnd, b - a);
+        lastEnd = b;
+        recordSize += 8 + (b - a);
         growth += static_cast<long long>(text.size()) - static_cast<long long>(b - a);
         if (!changes)
             changes = r.from.Index == r.to.Index
@@ -557,13 +565,27 @@ int TextEditor::ReplaceRanges(const std::vector<Range>& ranges, std::string_view
         }
         emitOld(at, last, put);
     };
+    // The record holds the replacement once, then each range's old text
+    // with the count of unchanged bytes before it (see undokind::Replace):
+    // a replace-all over a long text writes its hits, not the whole span.
     const UndoDataStruct record{undokind::Replace, model_.GetLineStrNum().Index,
-                                static_cast<int>(oldSize), first.Index, first.Offset};
+                                static_cast<int>(text.size()), first.Index, first.Offset};
     {
-        UndoJournal::Writer writer(journal_, record, oldSize + newSize);
+        UndoJournal::Writer writer(journal_, record, recordSize);
         auto put = [&](std::string_view piece) { writer.Put(piece); };
-        emitOld(first, last, put);
-        emitNew(put);
+        auto putSize = [&](std::size_t v) {
+            const auto u = static_cast<std::uint32_t>(v);
+            const char b[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+                               static_cast<char>((u >> 16) & 0xFF),
+                               static_cast<char>((u >> 24) & 0xFF)};
+            writer.Put(std::string_view(b, 4));
+        };
+        writer.Put(text);
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            putSize(hits[i].first);
+            putSize(hits[i].second);
+            emitOld(ranges[i].from, ranges[i].to, put);
+        }
         if (!writer.Finish() && journalFailed_)
             journalFailed_();
     }
@@ -699,6 +721,89 @@ int TextEditor::CaretX() const {
 // --- undo and redo
 // -----------------------------------------------------------------------------------
 
+// A replace record's text is the replacement (LineOffset bytes), then per
+// replaced range: the count of unchanged bytes before it (from the end of
+// the range before, or from the record's place), the old text's length,
+// both unsigned 32-bit little-endian, and the old text. Walks the text from
+// `at` as it stands and builds the span as it is now (`present`: the new
+// texts when undoing, the old ones when redoing) and as the step leaves it
+// (`coming`). False when the record is malformed, runs past the text, puts
+// a range's edge between CR and LF, or the text there is not what the
+// record says.
+bool TextEditor::spanOfReplace(const UndoRecord& rec, StrNum at, bool undo, std::string& present,
+                               std::string& coming) const {
+    const std::string_view body = rec.Text;
+    const std::int64_t replLength = rec.Data.LineOffset;
+    if (replLength < 0 || replLength > static_cast<std::int64_t>(body.size()))
+        return false;
+    const std::string_view repl = body.substr(0, static_cast<std::size_t>(replLength));
+    auto get32 = [&](std::size_t i) {
+        const auto b = [&](std::size_t k) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(body[i + k]));
+        };
+        return static_cast<std::size_t>(b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24));
+    };
+    // The reading place: a paragraph, an offset in it, and whether the CR
+    // after it has been read but not the LF.
+    int par = at.Index;
+    std::size_t off = static_cast<std::size_t>(at.Offset);
+    bool inBreak = false;
+    const int count = model_.ParagraphCount();
+    // Reads n bytes of the text (paragraphs joined by CR LF) into out.
+    auto read = [&](std::size_t n, std::string& out) {
+        while (n > 0) {
+            if (inBreak) {
+                out += '\n';
+                inBreak = false;
+                ++par;
+                off = 0;
+                --n;
+                continue;
+            }
+            const std::string& s = model_.Paragraph(par);
+            const std::size_t take = std::min(n, s.size() - off);
+            out.append(s, off, take);
+            off += take;
+            n -= take;
+            if (n == 0)
+                break;
+            if (par + 1 >= count)
+                return false;
+            out += '\r';
+            inBreak = true;
+            --n;
+        }
+        return true;
+    };
+    std::size_t i = static_cast<std::size_t>(replLength);
+    bool any = false;
+    std::string piece;
+    while (i < body.size()) {
+        if (body.size() - i < 8)
+            return false;
+        const std::size_t gap = get32(i);
+        const std::size_t oldLength = get32(i + 4);
+        i += 8;
+        if (oldLength > body.size() - i)
+            return false;
+        const std::string_view old = body.substr(i, oldLength);
+        i += oldLength;
+        const std::string_view now = undo ? repl : old;
+        const std::string_view then = undo ? old : repl;
+        const std::size_t before = present.size();
+        if (!read(gap, present) || inBreak)
+            return false;
+        coming.append(present, before, std::string::npos);
+        piece.clear();
+        if (!read(now.size(), piece) || inBreak || piece != now)
+            return false;
+        present += piece;
+        coming += then;
+        any = true;
+    }
+    return any;
+}
+
 // Whether one text record applies backwards (undo) or forwards (redo) to
 // the text as it stands, and what it changes. A record that does not fit
 // (another journal, a damaged file) does not apply. Positions are worked
@@ -742,25 +847,22 @@ bool TextEditor::recordApplies(const UndoRecord& rec, bool undo, Applied& a) con
         a = {{}, rec.Text, false, false, {}};
         break;
     case undokind::Replace: {
-        const std::int64_t oldLength = rec.Data.LineOffset;
-        if (oldLength < 0 || oldLength > N)
-            return false;
-        const auto o = static_cast<std::size_t>(oldLength);
-        a = {{}, rec.Text.substr(0, o), false, true, rec.Text.substr(o)};
         const std::int64_t paraLen = len(model_.Paragraph(static_cast<int>(P)));
         if (p < 0 || p > paraLen)
             return false;
-        a.at = at(p);
-        // What is in the text now must be what the step left there.
-        const std::string& present = undo ? a.other : a.text;
-        const std::string& coming = undo ? a.text : a.other;
-        if (!hasLineBreak(present) && p + static_cast<std::int64_t>(present.size()) > paraLen)
+        a = {at(p), {}, false, true, {}};
+        // Rebuild the old and the new span from the replacement, the hits
+        // and the unchanged bytes between them as the text holds them now.
+        std::string present, coming;
+        if (!spanOfReplace(rec, a.at, undo, present, coming))
             return false;
         const StrNum end = endOf(a.at, present);
-        if (end.Index >= model_.ParagraphCount() || end.Offset > len(model_.Paragraph(end.Index)) ||
-            !canRemove(a.at, end) || rangeText(a.at, end) != present)
+        if (!canRemove(a.at, end))
             return false;
-        return coming.empty() || !model_.GetFlagTitle(a.at.Index);
+        a.text = undo ? std::move(coming) : std::move(present);
+        a.other = undo ? std::move(present) : std::move(coming);
+        const std::string& added = undo ? a.text : a.other;
+        return added.empty() || !model_.GetFlagTitle(a.at.Index);
     }
     default:
         return false;

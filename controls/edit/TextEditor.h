@@ -186,6 +186,8 @@ private:
     bool canRemove(StrNum from, StrNum to) const;
     bool titlesAllowRemoval(StrNum from, StrNum to) const;
     bool recordApplies(const UndoRecord& rec, bool undo, Applied& out) const;
+    bool spanOfReplace(const UndoRecord& rec, StrNum at, bool undo, std::string& present,
+                       std::string& coming) const;
     void applyRecord(const UndoRecord& rec, bool undo, const Applied& a);
     bool step(bool undo);
     void placeCaret(StrNum par);

@@ -62,9 +62,12 @@ inline constexpr int RubyOff = 11;
 inline constexpr int RubyMove = 12;
 inline constexpr int RubyOnPaste = 13;
 inline constexpr int RubyOffDelete = 14;
-/// Replacing ranges of text by one text (find and replace): the text part
-/// is the old text from the first range's start to the last range's end,
-/// then the new text of that span; LineOffset is the old text's length.
+/// Replacing ranges of text by one text (find and replace): ParIndex and
+/// ParOffset place the first range's start, LineOffset is the replacement's
+/// length. The text part is the replacement, then per range the unchanged
+/// bytes before it (counted from the previous range's end, paragraphs
+/// joined by CR LF) and its old length, both unsigned 32-bit little-endian,
+/// then its old text. So a replace-all writes its hits, not its whole span.
 inline constexpr int Replace = 15;
 /// Records of these kinds follow a step's first record.
 inline constexpr int FirstChained = 12;

@@ -724,21 +724,75 @@ TEST_F(TextEditorTest, ReplacingRangesIsOneStep) {
     EXPECT_EQ(paragraphs(m), (std::vector<std::string>{"T", "あい"}));
 }
 
-// A replace-all's record is the old span then the new one, byte for byte,
-// also when the span is longer than the journal writes at once.
-TEST_F(TextEditorTest, AReplaceRecordHoldsTheOldSpanThenTheNew) {
+// The parts of a replace record: a range's unchanged bytes before it, its
+// old length (both 32-bit little-endian) and its old text.
+std::string hitPart(std::uint32_t gap, std::string_view old) {
+    std::string out;
+    for (std::uint32_t v : {gap, static_cast<std::uint32_t>(old.size())})
+        for (int k = 0; k < 4; ++k)
+            out += static_cast<char>((v >> (8 * k)) & 0xFF);
+    return out.append(old);
+}
+
+// A replace-all's record is the replacement, then each range's old text
+// with the unchanged bytes before it, also across paragraphs and when the
+// unchanged stretch is longer than the journal writes at once.
+TEST_F(TextEditorTest, AReplaceRecordHoldsTheReplacementThenEachRange) {
     const std::string body(70000, 'x');
     load({"xaby", "a" + body + "a", "az"});
     ASSERT_EQ(
         ed.ReplaceRanges(
-            {{{0, 1}, {0, 2}}, {{1, 0}, {1, 1}}, {{1, 70001}, {1, 70002}}, {{2, 0}, {2, 1}}}, "QQ"),
+            {{{0, 1}, {0, 2}}, {{1, 0}, {1, 1}}, {{1, 70001}, {1, 70002}}, {{1, 70002}, {2, 1}}},
+            "QQ"),
         1);
-    const std::string before = "aby\r\na" + body + "a\r\na";
-    const std::string after = "QQby\r\nQQ" + body + "QQ\r\nQQ";
-    EXPECT_EQ(readFile(dir / "a.tmp"),
-              record(undokind::Replace, 0, static_cast<int>(before.size()), 0, 1, before + after));
+    EXPECT_EQ(m.GetText(), "xQQby\r\nQQ" + body + "QQQQz\r\n");
+    const std::string hits =
+        hitPart(0, "a") + hitPart(4, "a") + hitPart(70000, "a") + hitPart(0, "\r\na");
+    EXPECT_EQ(readFile(dir / "a.tmp"), record(undokind::Replace, 0, 2, 0, 1, "QQ" + hits));
     ASSERT_TRUE(ed.Undo());
     EXPECT_EQ(m.GetText(), "xaby\r\na" + body + "a\r\naz\r\n");
+    ASSERT_TRUE(ed.Redo());
+    EXPECT_EQ(m.GetText(), "xQQby\r\nQQ" + body + "QQQQz\r\n");
+}
+
+// A replace record that does not fit the text as it stands is refused
+// whole, and neither the text nor the journal's place moves.
+TEST_F(TextEditorTest, UnsoundReplaceRecordsAreRefused) {
+    // The text after replacing both "a" of "ab", "ac" by "Q".
+    struct Case {
+        const char* name;
+        int replLength;
+        std::string body;
+    } cases[] = {
+        {"sound", 1, "Q" + hitPart(0, "a") + hitPart(3, "a")},
+        {"no range", 1, "Q"},
+        {"replacement longer than the record", 9, "Q"},
+        {"range cut short", 1, "Q" + hitPart(0, "a") + std::string("\x03\0\0", 3)},
+        {"bytes after the last range", 1, "Q" + hitPart(0, "a") + hitPart(3, "a") + "\x7F"},
+        {"old length past the record", 1,
+         "Q" + hitPart(0, "a") + std::string("\x03\0\0\0\x09\0\0\0a", 9)},
+        {"unchanged bytes past the text", 1, "Q" + hitPart(0, "a") + hitPart(40, "a")},
+        {"range past the text's end", 1, "Q" + hitPart(0, "a") + hitPart(3, "a") + hitPart(1, "a")},
+        {"range inside CR LF", 1, "Q" + hitPart(0, "a") + hitPart(2, "a")},
+        {"replacement not in the text", 1, "Z" + hitPart(0, "a") + hitPart(3, "a")},
+    };
+    for (const Case& c : cases) {
+        const auto file = dir / c.name;
+        writeFile(file, record(undokind::Replace, 0, c.replLength, 0, 0, c.body));
+        load({"Qb", "Qc"});
+        ed.Journal().SetURFile(file.string());
+        const JournalState placed{1, 0, static_cast<int>(c.body.size()) + 28, 0};
+        ed.Journal().SetURState(placed);
+        const JournalState s = ed.Journal().GetURState();
+        const bool sound = std::string(c.name) == "sound";
+        EXPECT_EQ(ed.Undo(), sound) << c.name;
+        if (sound) {
+            EXPECT_EQ(m.GetText(), "ab\r\nac\r\n");
+            continue;
+        }
+        EXPECT_EQ(m.GetText(), "Qb\r\nQc\r\n") << c.name;
+        EXPECT_EQ(ed.Journal().GetURState(), s) << c.name;
+    }
 }
 
 // Whatever the replacement, the replaced paragraphs end up with the display
