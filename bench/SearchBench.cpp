@@ -41,8 +41,9 @@ std::string word(int i) {
 
 void BM_FindAllDialog(benchmark::State& state) {
     const bool regex = state.range(0) != 0;
-    const std::string w = regex ? "/" + word(static_cast<int>(state.range(1))) + "/k"
-                                : word(static_cast<int>(state.range(1)));
+    std::string w = word(static_cast<int>(state.range(1)));
+    if (regex)
+        w = std::string("/").append(w).append("/k");
     mainwin::FindRethModel m;
     m.SetTargets(items());
     m.SetRegex(regex);
