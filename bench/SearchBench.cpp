@@ -127,6 +127,20 @@ std::vector<ParagraphEntry> paragraphsOf(const std::string& text) {
     return out;
 }
 
+// Every hit of w, by whole characters, as ranges of paragraphs (one hit
+// list reused across paragraphs, as the dialog's table does).
+std::vector<TextEditor::Range> hitRanges(const TextModel& m, const std::string& w) {
+    std::vector<TextEditor::Range> ranges;
+    std::vector<regex::Hit> h;
+    for (int p = 0; p < m.ParagraphCount(); ++p) {
+        h.clear();
+        mainwin::FindPlain(m.Paragraph(p), w, h);
+        for (const regex::Hit& x : h)
+            ranges.push_back({{p, x.position - 1}, {p, x.position - 1 + x.length}});
+    }
+    return ranges;
+}
+
 void replaceAllIn1MB(benchmark::State& state, const std::string& r) {
     const std::string w = sj("の");
     QTemporaryDir dir;
@@ -142,14 +156,7 @@ void replaceAllIn1MB(benchmark::State& state, const std::string& r) {
         ed.Journal().ClearUndo();
         state.ResumeTiming();
         // The hits by whole characters, as ranges of paragraphs, then one step.
-        std::vector<TextEditor::Range> ranges;
-        std::vector<regex::Hit> h;
-        for (int p = 0; p < m.ParagraphCount(); ++p) {
-            h.clear();
-            mainwin::FindPlain(m.Paragraph(p), w, h);
-            for (const regex::Hit& x : h)
-                ranges.push_back({{p, x.position - 1}, {p, x.position - 1 + x.length}});
-        }
+        const auto ranges = hitRanges(m, w);
         ed.ReplaceRanges(ranges, r);
         state.PauseTiming();
         hits = static_cast<std::int64_t>(ranges.size());
@@ -170,6 +177,30 @@ void BM_ReplaceAllIn1MB(benchmark::State& state) {
 // A wider replacement: every hit paragraph is broken again.
 void BM_ReplaceAllWiderIn1MB(benchmark::State& state) {
     replaceAllIn1MB(state, sj("ノノ"));
+}
+
+// Taking a replace-all of "の" by "ノ" back: the span is rebuilt from the
+// journal's ranges and the text, and laid out again.
+void BM_UndoReplaceAllIn1MB(benchmark::State& state) {
+    const std::string w = sj("の");
+    QTemporaryDir dir;
+    const auto list = paragraphsOf(bigItem());
+    bool undone = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TextModel m;
+        m.SetLineLength(80);
+        m.SetParagraphList(list);
+        TextEditor ed(m);
+        ed.Journal().SetURFile(QDir(dir.path()).filePath(QStringLiteral("j")).toStdString());
+        ed.Journal().ClearUndo();
+        const auto ranges = hitRanges(m, w);
+        ed.ReplaceRanges(ranges, sj("ノ"));
+        state.ResumeTiming();
+        undone = ed.Undo() && undone;
+    }
+    if (!undone)
+        state.SkipWithError("undo refused");
 }
 
 // One full relayout of the 1 MB item: what the replace-all's rebreak costs
@@ -270,6 +301,7 @@ BENCHMARK(BM_FindAllDialog)
 BENCHMARK(BM_RawOnigLoop)->Args({1, 0})->Args({1, 1})->Args({1, 2})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawFindLoop)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAllIn1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_UndoReplaceAllIn1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReplaceAllWiderIn1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FullRelayout1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebreakHitParagraphs1MB)->Unit(benchmark::kMillisecond);
