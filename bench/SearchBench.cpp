@@ -141,6 +141,18 @@ std::vector<TextEditor::Range> hitRanges(const TextModel& m, const std::string& 
     return ranges;
 }
 
+// The 1 MB item in an editor with an empty journal in dir.
+struct BigItemEditor {
+    TextModel m;
+    TextEditor ed{m};
+    BigItemEditor(const std::vector<ParagraphEntry>& list, const QTemporaryDir& dir) {
+        m.SetLineLength(80);
+        m.SetParagraphList(list);
+        ed.Journal().SetURFile(QDir(dir.path()).filePath(QStringLiteral("j")).toStdString());
+        ed.Journal().ClearUndo();
+    }
+};
+
 void replaceAllIn1MB(benchmark::State& state, const std::string& r) {
     const std::string w = sj("の");
     QTemporaryDir dir;
@@ -148,12 +160,9 @@ void replaceAllIn1MB(benchmark::State& state, const std::string& r) {
     std::int64_t hits = 0, steps = 0, bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        TextModel m;
-        m.SetLineLength(80);
-        m.SetParagraphList(list);
-        TextEditor ed(m);
-        ed.Journal().SetURFile(QDir(dir.path()).filePath(QStringLiteral("j")).toStdString());
-        ed.Journal().ClearUndo();
+        BigItemEditor e(list, dir);
+        TextModel& m = e.m;
+        TextEditor& ed = e.ed;
         state.ResumeTiming();
         // The hits by whole characters, as ranges of paragraphs, then one step.
         const auto ranges = hitRanges(m, w);
@@ -188,12 +197,9 @@ void BM_UndoReplaceAllIn1MB(benchmark::State& state) {
     bool undone = true;
     for (auto _ : state) {
         state.PauseTiming();
-        TextModel m;
-        m.SetLineLength(80);
-        m.SetParagraphList(list);
-        TextEditor ed(m);
-        ed.Journal().SetURFile(QDir(dir.path()).filePath(QStringLiteral("j")).toStdString());
-        ed.Journal().ClearUndo();
+        BigItemEditor e(list, dir);
+        TextModel& m = e.m;
+        TextEditor& ed = e.ed;
         const auto ranges = hitRanges(m, w);
         ed.ReplaceRanges(ranges, sj("ノ"));
         state.ResumeTiming();
