@@ -426,11 +426,13 @@ private:
     void restartAutoSave();
     bool closeQuestionAnswer(const QString& word);
     void applyAppSettings();
-    void applyDisplaySettings();
-    /// The settings of m_appSettings that differ from `shown` (what the
-    /// window, the views and the editor show now), and only those: an
-    /// unchanged value costs nothing, an unchanged font no re-layout.
-    void applyChangedSettings(const core::QyrethSettings& shown);
+    /// Puts m_appSettings' window size, editor layout, looks and writing
+    /// direction on screen. With `shown` (what the window, the views and
+    /// the editor show now) only the values that differ from it are set:
+    /// an unchanged value costs nothing, an unchanged font no re-layout.
+    void applyDisplaySettings(const core::QyrethSettings* shown = nullptr);
+    /// Whether the tool-bar settings differ from `shown` (always without it).
+    bool toolBarSettingsDiffer(const core::QyrethSettings* shown) const;
     /// The editor's margins, spacing and line-breaking characters, each set
     /// only when it differs from the editor's (each re-breaks the text).
     void applyEditorLayout();

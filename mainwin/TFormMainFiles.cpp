@@ -113,22 +113,6 @@ void TFormMain::applySettings(const core::QyrethSettings& document) {
     applyDisplaySettings();
 }
 
-void TFormMain::applyDisplaySettings() {
-    const core::QyrethSettings& s = m_appSettings;
-    resize(s.Width, s.Height);
-    const int total = m_splitter->width();
-    m_splitter->setSizes({s.LeftPanelWidth, std::max(100, total - s.LeftPanelWidth)});
-    applyEditorLayout();
-    // A page size of 0 from a file would divide by zero.
-    m_appSettings.DefinablePageStrs = core::ClampPageSize(s.DefinablePageStrs);
-    m_appSettings.DefinablePageLines = core::ClampPageSize(s.DefinablePageLines);
-    applyViewLook(s);
-    setWritingDirection(s.VerticalWriting);
-    // A document brings its tool-bar switch with it.
-    if (s.ToolBar != m_toolBarsShown)
-        ShowToolBars(s.ToolBar, largeSize());
-}
-
 void TFormMain::applyEditorLayout() {
     const core::QyrethSettings& s = m_appSettings;
     // Each of these re-breaks the whole text: only a changed value is set.

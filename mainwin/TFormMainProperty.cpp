@@ -178,12 +178,15 @@ void TFormMain::takeProperties(const PropertyData& p, bool ok, const std::string
         m_appSettings.RubyFileMode = old.RubyFileMode;
     if (s.ShortCuts != old.ShortCuts)
         applyShortCuts();
+    core::QyrethSettings before;
+    const core::QyrethSettings* baseline = nullptr;
     if (shown) {
-        applyChangedSettings(withBarsShown(shown->Settings, shown->ToolBarShown));
-    } else {
-        applyDisplaySettings();
-        applyToolBarSettings(m_appSettings);
+        before = withBarsShown(shown->Settings, shown->ToolBarShown);
+        baseline = &before;
     }
+    applyDisplaySettings(baseline);
+    if (toolBarSettingsDiffer(baseline))
+        applyToolBarSettings(m_appSettings);
 
     // Labels as they are shown are left alone; the others take the
     // dialog's values. The records follow the board's order (a nudged

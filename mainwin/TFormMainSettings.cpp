@@ -176,23 +176,30 @@ void TFormMain::applyViewLook(const core::QyrethSettings& d, const core::QyrethS
     applyTimersAndChoices(d);
 }
 
-void TFormMain::applyChangedSettings(const core::QyrethSettings& shown) {
+void TFormMain::applyDisplaySettings(const core::QyrethSettings* shown) {
     using S = core::QyrethSettings;
     const S& s = m_appSettings;
-    if (differs(s, &shown, &S::Width, &S::Height))
+    if (differs(s, shown, &S::Width, &S::Height))
         resize(s.Width, s.Height);
-    if (differs(s, &shown, &S::Width, &S::Height, &S::LeftPanelWidth)) {
+    if (differs(s, shown, &S::Width, &S::Height, &S::LeftPanelWidth)) {
         const int total = m_splitter->width();
         m_splitter->setSizes({s.LeftPanelWidth, std::max(100, total - s.LeftPanelWidth)});
     }
     applyEditorLayout();
+    // A page size of 0 from a file would divide by zero.
     m_appSettings.DefinablePageStrs = core::ClampPageSize(s.DefinablePageStrs);
     m_appSettings.DefinablePageLines = core::ClampPageSize(s.DefinablePageLines);
-    applyViewLook(s, &shown);
+    applyViewLook(s, shown);
     setWritingDirection(s.VerticalWriting);
-    if (differs(s, &shown, &S::ToolBar, &S::UIDefaultSize, &S::PopHint, &S::ToolBarPositions,
-                &S::ToolButtonVisible))
-        applyToolBarSettings(s);
+    // A document brings its tool-bar switch with it.
+    if (s.ToolBar != m_toolBarsShown)
+        ShowToolBars(s.ToolBar, largeSize());
+}
+
+bool TFormMain::toolBarSettingsDiffer(const core::QyrethSettings* shown) const {
+    using S = core::QyrethSettings;
+    return differs(m_appSettings, shown, &S::ToolBar, &S::UIDefaultSize, &S::PopHint,
+                   &S::ToolBarPositions, &S::ToolButtonVisible);
 }
 
 void TFormMain::applyTimersAndChoices(const core::QyrethSettings& d) {
