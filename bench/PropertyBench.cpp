@@ -76,28 +76,29 @@ void BM_DialogOkWithEditorFont(benchmark::State& state) {
 }
 BENCHMARK(BM_DialogOkWithEditorFont)->Unit(benchmark::kMillisecond);
 
-void BM_OpenDialog300Items(benchmark::State& state) {
+// Opens the properties dialog on the window as PropertyExecute does; with
+// allPages, every page is made too.
+void openDialog(benchmark::State& state, bool allPages) {
     bench::BenchWindow w(bench::corpusTexts(300));
     for (auto _ : state) {
         mainwin::TPropertyDialog d(w.form->propertyData(), w.form->editor()->width(),
                                    w.form->editor()->height(), w.form->outlineFromTree(),
                                    w.form.get(), w.form->iconPlaces());
+        if (allPages)
+            d.buildAllPages();
         benchmark::DoNotOptimize(d.data());
     }
+}
+
+void BM_OpenDialog300Items(benchmark::State& state) {
+    openDialog(state, false);
 }
 BENCHMARK(BM_OpenDialog300Items)->Unit(benchmark::kMillisecond);
 
 // The same with every page made, as when the user looks at all eleven
 // entries: the preview tree and icon sheet of the 300 items included.
 void BM_OpenDialog300ItemsAllPages(benchmark::State& state) {
-    bench::BenchWindow w(bench::corpusTexts(300));
-    for (auto _ : state) {
-        mainwin::TPropertyDialog d(w.form->propertyData(), w.form->editor()->width(),
-                                   w.form->editor()->height(), w.form->outlineFromTree(),
-                                   w.form.get(), w.form->iconPlaces());
-        d.buildAllPages();
-        benchmark::DoNotOptimize(d.data());
-    }
+    openDialog(state, true);
 }
 BENCHMARK(BM_OpenDialog300ItemsAllPages)->Unit(benchmark::kMillisecond);
 
