@@ -306,31 +306,31 @@ void TPropertyDialog::buildPage(int page) {
     const std::size_t firstShow = m_shows.size();
     QWidget* content = nullptr;
     switch (page) {
-    case 0:
+    case GeneralPage:
         content = buildGeneral();
         break;
-    case 1:
+    case LabelPage:
         content = buildLabelView();
         break;
-    case 2:
+    case TreeIconPage:
         content = buildTreeView(m_outline, m_iconPlaces);
         break;
-    case 3:
+    case TextColorsPage:
         content = buildTextColors();
         break;
-    case 4:
+    case TextLayoutPage:
         content = buildTextLayout();
         break;
-    case 5:
+    case TextForbiddenPage:
         content = buildTextForbidden();
         break;
-    case 6:
+    case TextToolsPage:
         content = buildTextTools();
         break;
-    case 7:
+    case ShortCutsPage:
         content = buildShortCuts();
         break;
-    case 8:
+    case FilePage:
         content = buildFile();
         break;
     default:
@@ -1361,7 +1361,7 @@ void TPropertyDialog::showValues(int page, std::size_t firstShow) {
     for (std::size_t i = firstShow; i < m_shows.size(); ++i)
         m_shows[i]();
     switch (page) {
-    case 0:
+    case GeneralPage:
         for (int bar = 0; bar < core::kToolBarCount; ++bar)
             m_barButtons[static_cast<std::size_t>(bar)]->setChecked(
                 !m_data.ToolBarShown[static_cast<std::size_t>(bar)]);
@@ -1369,21 +1369,21 @@ void TPropertyDialog::showValues(int page, std::size_t firstShow) {
             if (QToolButton* b = m_entryButtons[static_cast<std::size_t>(i)]; b && b->isCheckable())
                 b->setChecked(!s.ToolButtonVisible[static_cast<std::size_t>(i)]);
         break;
-    case 1:
+    case LabelPage:
         m_labelTitle->clear();
         for (const PropertyLabel& l : m_data.Labels)
             m_labelTitle->addItem(platform::toUnicode(l.Title));
         if (m_pendingLabel >= 0 && m_pendingLabel < m_labelTitle->count())
             m_labelTitle->setCurrentIndex(m_pendingLabel);
         break;
-    case 3:
+    case TextColorsPage:
         m_textFontName->setText(fontText(s.DefaultFontName, s.DefaultFontSize));
         break;
-    case 5:
+    case TextForbiddenPage:
         m_forbiddenTop->setText(platform::toUnicode(s.ForbiddenLineTop));
         m_forbiddenBottom->setText(platform::toUnicode(s.ForbiddenLineBottom));
         break;
-    case 6: {
+    case TextToolsPage: {
         const int fontHeight =
             QFontMetrics(storedFont(s.DefaultFontName, s.DefaultFontSize)).height();
         m_rubySize->setRange(2, std::max({2, fontHeight, s.RubyFontHeight}));
@@ -1399,10 +1399,10 @@ void TPropertyDialog::showValues(int page, std::size_t firstShow) {
         m_wheel->setText(QString::number(s.WheelGap));
         break;
     }
-    case 7:
+    case ShortCutsPage:
         fillShortCutLists();
         break;
-    case 8: {
+    case FilePage: {
         const AutoSaveChoice a = decomposeAutoSaveMode(s.AutoSaveMode);
         m_autoSave->setChecked(a.on);
         for (QWidget* w :
@@ -1415,7 +1415,7 @@ void TPropertyDialog::showValues(int page, std::size_t firstShow) {
         m_autoSaveAsk->setChecked(!a.programFolder && a.option);
         break;
     }
-    case 9:
+    case PrintPage:
         m_printPath->setText(s.PrintPath);
         fillPrintLists(QFileInfo(s.PrintPath).absolutePath());
         break;
@@ -1423,9 +1423,9 @@ void TPropertyDialog::showValues(int page, std::size_t firstShow) {
         break;
     }
     m_filling = false;
-    if (page == 4)
+    if (page == TextLayoutPage)
         updateMarginRanges();
-    if (page == 1)
+    if (page == LabelPage)
         showLabelMemos();
     refreshPreviews();
 }

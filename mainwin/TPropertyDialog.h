@@ -120,8 +120,22 @@ private:
     QWidget* buildShortCuts();
     QWidget* buildFile();
     QWidget* buildPrint();
-    /// The pages of the stack: the tree and icon entries share one.
-    static constexpr int kPageCount = EntryCount - 1;
+    /// The pages of the stack, in the entries' order: the tree and icon
+    /// entries share one.
+    enum Page {
+        GeneralPage,
+        LabelPage,
+        TreeIconPage,
+        TextColorsPage,
+        TextLayoutPage,
+        TextForbiddenPage,
+        TextToolsPage,
+        ShortCutsPage,
+        FilePage,
+        PrintPage,
+        kPageCount
+    };
+    static_assert(kPageCount == EntryCount - 1);
     void buildPage(int page);
     void installHints(QWidget* page);
 
